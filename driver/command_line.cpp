@@ -1,0 +1,115 @@
+#include "driver/command_line.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/options.h"
+#include "hardcopy/postscript.h"
+
+namespace {
+
+// A -S or -D value read as a decimal integer: leading white space, an
+// optional sign, then digits up to the first other character; no digits
+// read as 0. The digits are kept as written so that a value too large for a
+// setting is reported as the user typed it, never wrapped.
+struct decimal_value {
+    bool fits;           // the value fits a 16-bit signed setting
+    std::int16_t value;  // the value when it fits
+    std::string text;    // the value as read, for the message
+};
+
+decimal_value read_decimal(const char* argument)
+{
+    const char* c = argument;
+    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
+        ++c;
+    bool negative = false;
+    if (*c == '+' || *c == '-')
+        negative = *c++ == '-';
+    while (*c == '0')
+        ++c;
+    std::string digits;
+    while (*c >= '0' && *c <= '9')
+        digits += *c++;
+    if (digits.empty())
+        return {true, 0, "0"};
+    const std::string text = (negative ? "-" : "") + digits;
+    if (digits.size() > 5)
+        return {false, 0, text};
+    const long magnitude = std::stol(digits);
+    const long value = negative ? -magnitude : magnitude;
+    if (value < INT16_MIN || value > INT16_MAX)
+        return {false, 0, text};
+    return {true, static_cast<std::int16_t>(value), text};
+}
+
+// Sets a counting option from its value argument (null when the option was
+// the last argument, which reads as no digits: 0, a bad value).
+void set_count(std::int16_t& setting, const char* argument, const char* good_format,
+               const char* bad_format)
+{
+    const decimal_value read = read_decimal(argument != nullptr ? argument : "");
+    if (read.fits && read.value > 0) {
+        setting = read.value;
+        std::printf(good_format, read.value);
+    } else {
+        std::printf(bad_format, read.text.c_str());
+    }
+}
+
+void upper_case_from_second(char* argument)
+{
+    for (char* c = argument + 1; *c != '\0'; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            *c = static_cast<char>(*c - 'a' + 'A');
+}
+
+}  // namespace
+
+start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
+{
+    start_actions actions{};
+    consumed.assign(argc > 0 ? argc : 0, false);
+    for (int i = 1; i < argc; ++i) {
+        char* argument = argv[i];
+        if (consumed[i] || argument[0] != '-')
+            continue;
+        upper_case_from_second(argument);
+        if (std::strcmp(argument, "-S") == 0 || std::strcmp(argument, "-D") == 0) {
+            const char* value = nullptr;
+            if (i + 1 < argc) {
+                value = argv[i + 1];
+                consumed[i + 1] = true;
+            }
+            if (argument[1] == 'S')
+                set_count(smooth_count, value, "Smoothing: Averaging every %d points\n",
+                          "-S value of %s is bad, value unchanged\n");
+            else
+                set_count(decimate_step, value, "Decimating: Taking every %d points\n",
+                          "-D value of %s is bad, value unchanged\n");
+        } else if (std::strcmp(argument, "-MONO") == 0) {
+            mono = 1;
+        } else if (std::strcmp(argument, "-ALL") == 0) {
+            actions.show_all = true;
+        } else if (std::strcmp(argument, "-QUIT") == 0) {
+            actions.quit = true;
+        } else if (std::strcmp(argument, "-PRINT") == 0) {
+            actions.print_screen = true;
+        } else if (std::strcmp(argument, "-NOSQUARE") == 0) {
+            show_squares = 0;
+        } else if (std::strcmp(argument, "-NOMARK") == 0) {
+            show_marks = 0;
+        } else if (std::strcmp(argument, "-YTOGETHER") == 0) {
+            y_together = 1;
+        } else if (std::strcmp(argument, "-DUMP") == 0) {
+            actions.dump = true;
+        } else if (std::strcmp(argument, "-RMPS") == 0) {
+            std::remove(dump_file_name);
+        } else {
+            std::printf("Unknown flag %s found\n", argument);
+        }
+    }
+    return actions;
+}

@@ -1,0 +1,22 @@
+// The option pass: reads every option wherever it stands among the file names,
+// sets the option settings, prints their messages, and notes the arguments
+// that are values of -S and -D so the file pass does not take them as files.
+#pragma once
+
+#include <vector>
+
+// The actions carried out at start, in the fixed order -ALL, -PRINT, -DUMP;
+// -QUIT then skips the key loop.
+struct start_actions {
+    bool show_all;      // -ALL
+    bool print_screen;  // -PRINT
+    bool dump;          // -DUMP
+    bool quit;          // -QUIT
+};
+
+// Runs the option pass over argv[1] .. argv[argc - 1], upper-casing options in
+// place. consumed[i] becomes true for every argument taken as a -S or -D value.
+start_actions read_options(int argc, char** argv, std::vector<bool>& consumed);
+
+// The version date, printed in the version line and the status line.
+constexpr const char* version_date = "06/12/94";

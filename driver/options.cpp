@@ -1,0 +1,18 @@
+#include "driver/options.h"
+
+std::int16_t y_together = 0;
+std::int16_t smooth_count = 1;
+std::int16_t decimate_step = 1;
+std::int16_t show_marks = 1;
+std::int16_t mono = 0;
+std::int16_t show_squares = 1;
+
+void options_reset()
+{
+    y_together = 0;
+    smooth_count = 1;
+    decimate_step = 1;
+    show_marks = 1;
+    mono = 0;
+    show_squares = 1;
+}

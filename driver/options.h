@@ -1,0 +1,16 @@
+// The program-wide option settings. The option pass sets them before the first
+// file is loaded; the parts that honour them read them directly. Only
+// show_marks changes later (key M).
+#pragma once
+
+#include <cstdint>
+
+extern std::int16_t y_together;     // 1: all plots share one distance range (-YTOGETHER); default 0
+extern std::int16_t smooth_count;   // average every n values into one point (-S n); default 1
+extern std::int16_t decimate_step;  // take every n-th epoch (-D n); default 1
+extern std::int16_t show_marks;     // 1: draw the flag labels; -NOMARK sets 0, key M switches; default 1
+extern std::int16_t mono;           // 1: draw without colours (-MONO); default 0
+extern std::int16_t show_squares;   // 1: draw point squares; -NOSQUARE sets 0; default 1
+
+// Puts every setting back to its default (for tests that run the option pass repeatedly).
+void options_reset();

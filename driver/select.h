@@ -1,0 +1,24 @@
+// SV selection: the first plot of the list leads, every other plot shows the
+// trace with the same SV number (or none), and each panel is redrawn.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/plot_list.h"
+
+// The commands of plt_select.
+constexpr std::int16_t SELECT_NEXT = 1;   // the trace after the leading plot's shown trace
+constexpr std::int16_t SELECT_PREV = 2;   // the leading plot's trace at its prev_index
+constexpr std::int16_t SELECT_FIRST = 3;  // the leading plot's trace 0
+constexpr std::int16_t SELECT_LAST = 4;   // the leading plot's last trace
+constexpr std::int16_t SELECT_ALL = -1;   // every trace of every plot
+
+// Applies a command to every plot and redraws all panels, then the flags once.
+void plt_select(plot_list list, std::int16_t command);
+
+// The lowest index of a shown trace, or trace_count when none is shown.
+std::int16_t plt_first_shown(const plot* shown_plot);
+
+// Hides every trace from index from on, shows the target trace and stores its
+// SV number in *chosen.
+void plt_show_only(plot* selected, std::int16_t from, std::int16_t target, std::int16_t* chosen);

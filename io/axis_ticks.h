@@ -1,0 +1,31 @@
+// Axis units, ticks and label formats: from a plot's world box, picks the
+// display unit in which the range reads as at least 1, minor and major steps
+// of 1, 2 or 5 times a power of ten, the first and last tick of each, and the
+// printf format of the tick labels. Every named intermediate is rounded to a
+// 32-bit float as it is formed: the ticks depend on it.
+#pragma once
+
+#include <cstdint>
+
+#include "io/plot.h"
+
+constexpr std::int16_t TIME_AXIS = 1;
+constexpr std::int16_t DISTANCE_AXIS = 2;
+
+// What plt_tick_steps chooses for a range given in the native unit.
+struct tick_steps {
+    std::int16_t display_unit;  // index into the unit table
+    float minor_step;           // display unit
+    float major_step;           // display unit
+    float low;                  // the range's low limit in the display unit
+    float high;                 // the range's high limit in the display unit
+};
+
+tick_steps plt_tick_steps(float low, float high, const axis_unit* units, std::int16_t native_unit);
+
+// Prepares the time axis (axis_number 1) or the distance axis (any other
+// number) of the plot from its world box.
+void plt_axis_ticks(plot* ticked, std::int16_t axis_number);
+
+// Writes the label format for a major step into a buffer of 10 characters.
+void plt_label_format(float major_step, char* format_buffer);

@@ -1,0 +1,21 @@
+#include "io/labelled_alloc.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void* labelled_calloc(std::size_t count, std::size_t size, const char* label)
+{
+    // Compared without multiplying, so that no product can wrap past the limit.
+    const bool too_large = size != 0 && count > labelled_alloc_limit / size;
+    void* block = too_large ? nullptr : std::calloc(count == 0 ? 1 : count, size == 0 ? 1 : size);
+    if (block == nullptr) {
+        std::fprintf(stderr, "calloc failed!\n%s\n", label);
+        std::exit(-1);
+    }
+    return block;
+}
+
+void labelled_free(void* block)
+{
+    std::free(block);
+}

@@ -1,0 +1,16 @@
+// Every block of the file reader is allocated here. A block above 65,535 bytes
+// is refused like exhausted memory, so a trace can hold at most 16,382 points.
+#pragma once
+
+#include <cstddef>
+
+// Largest block handed out, in bytes.
+constexpr std::size_t labelled_alloc_limit = 65535;
+
+// A zero-filled block of count * size bytes; never null. On failure prints
+// "calloc failed!" and the label on standard error and ends the program with
+// exit status 255.
+void* labelled_calloc(std::size_t count, std::size_t size, const char* label);
+
+// Releases a block from labelled_calloc; a null block is ignored.
+void labelled_free(void* block);

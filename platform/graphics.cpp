@@ -1,0 +1,276 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/font8x8.h"
+#include "platform/keyboard.h"
+#include "platform/window.h"
+
+namespace {
+
+std::uint8_t framebuffer[screen_height][screen_width];
+
+struct device_state {
+    int colour = 15;
+    int background = 0;
+    int fill_colour = 15;
+    int x = 0;
+    int y = 0;
+    int result = grOk;
+    const char* error = "";
+};
+
+device_state device;
+graphics_call_counts counts;
+
+inline bool on_screen(int x, int y)
+{
+    return static_cast<unsigned>(x) < static_cast<unsigned>(screen_width) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(screen_height);
+}
+
+inline void set_pixel(int x, int y, int colour)
+{
+    if (on_screen(x, y))
+        framebuffer[y][x] = static_cast<std::uint8_t>(colour & 15);
+}
+
+// Bresenham's line, both ends included. Lines wholly off one side of the
+// screen set nothing, so they are skipped without walking them.
+void draw_line(int x0, int y0, int x1, int y1, int colour)
+{
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) ||
+        (x0 >= screen_width && x1 >= screen_width) ||
+        (y0 >= screen_height && y1 >= screen_height))
+        return;
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    const int dy = y1 > y0 ? y0 - y1 : y1 - y0;  // negative
+    const int step_x = x0 < x1 ? 1 : -1;
+    const int step_y = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        set_pixel(x0, y0, colour);
+        if (x0 == x1 && y0 == y1)
+            return;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x0 += step_x;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y0 += step_y;
+        }
+    }
+}
+
+// Fills the pixels whose centres lie inside the polygon (even-odd rule).
+void fill_polygon(int point_count, const int* corners, int colour)
+{
+    int top = corners[1];
+    int bottom = corners[1];
+    for (int i = 1; i < point_count; ++i) {
+        top = std::min(top, corners[2 * i + 1]);
+        bottom = std::max(bottom, corners[2 * i + 1]);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, screen_height - 1);
+    constexpr int max_crossings = 64;
+    double crossings[max_crossings];
+    for (int y = top; y <= bottom; ++y) {
+        int crossing_count = 0;
+        for (int i = 0; i < point_count && crossing_count < max_crossings; ++i) {
+            const int j = (i + 1) % point_count;
+            const int xa = corners[2 * i], ya = corners[2 * i + 1];
+            const int xb = corners[2 * j], yb = corners[2 * j + 1];
+            if ((ya <= y && y < yb) || (yb <= y && y < ya))
+                crossings[crossing_count++] = xa + double(y - ya) * (xb - xa) / (yb - ya);
+        }
+        std::sort(crossings, crossings + crossing_count);
+        for (int k = 0; k + 1 < crossing_count; k += 2) {
+            int from = std::max(0, static_cast<int>(std::ceil(crossings[k])));
+            int to = std::min(screen_width - 1, static_cast<int>(std::floor(crossings[k + 1])));
+            if (from <= to)
+                std::memset(&framebuffer[y][from], colour & 15, to - from + 1);
+        }
+    }
+}
+
+}  // namespace
+
+void initgraph(int* driver, int* mode, const char* /*path*/)
+{
+    const char* reason = "";
+    const window_result opened = window_open(&reason);
+    if (opened == WINDOW_FAILED) {
+        device.result = grNotDetected;
+        device.error = reason;
+        return;
+    }
+    device.result = grOk;
+    if (driver != nullptr)
+        *driver = 9;  // the VGA driver's number
+    if (mode != nullptr)
+        *mode = 2;  // its 640 x 480 16-colour mode
+}
+
+int graphresult()
+{
+    return device.result;
+}
+
+const char* grapherrormsg(int code)
+{
+    if (code == grOk)
+        return "No error";
+    if (code == device.result && device.error[0] != '\0')
+        return device.error;
+    return "Graphics hardware not detected";
+}
+
+void closegraph()
+{
+    window_close();
+    keyboard_restore_terminal();
+}
+
+int getmaxx()
+{
+    return screen_width - 1;
+}
+
+int getmaxy()
+{
+    return screen_height - 1;
+}
+
+void setcolor(int colour)
+{
+    ++counts.setcolor;
+    device.colour = colour & 15;
+}
+
+int getcolor()
+{
+    ++counts.getcolor;
+    return device.colour;
+}
+
+void setbkcolor(int colour)
+{
+    ++counts.setbkcolor;
+    device.background = colour & 15;
+}
+
+int getbkcolor()
+{
+    return device.background;
+}
+
+void moveto(int x, int y)
+{
+    ++counts.moveto;
+    device.x = x;
+    device.y = y;
+}
+
+void lineto(int x, int y)
+{
+    ++counts.lineto;
+    draw_line(device.x, device.y, x, y, device.colour);
+    device.x = x;
+    device.y = y;
+}
+
+int getx()
+{
+    return device.x;
+}
+
+int gety()
+{
+    return device.y;
+}
+
+void setfillstyle(int /*pattern*/, int colour)
+{
+    ++counts.setfillstyle;
+    device.fill_colour = colour & 15;
+}
+
+void fillpoly(int point_count, const int* corners)
+{
+    ++counts.fillpoly;
+    if (point_count < 2)
+        return;
+    fill_polygon(point_count, corners, device.fill_colour);
+    for (int i = 0; i < point_count; ++i) {
+        const int j = (i + 1) % point_count;
+        draw_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
+                  device.colour);
+    }
+}
+
+int textheight(const char* /*text*/)
+{
+    ++counts.textheight;
+    return font_glyph_size;
+}
+
+int textwidth(const char* text)
+{
+    ++counts.textwidth;
+    return font_glyph_size * static_cast<int>(std::strlen(text));
+}
+
+void outtextxy(int x, int y, const char* text)
+{
+    ++counts.outtextxy;
+    for (int left = x; *text != '\0'; ++text, left += font_glyph_size) {
+        if (left >= screen_width)
+            break;
+        const std::uint8_t* glyph = font8x8_glyph(static_cast<unsigned char>(*text));
+        for (int row = 0; row < font_glyph_size; ++row)
+            for (int column = 0; column < font_glyph_size; ++column)
+                if (glyph[row] & (0x80 >> column))
+                    set_pixel(left + column, y + row, device.colour);
+    }
+}
+
+int getpixel(int x, int y)
+{
+    ++counts.getpixel;
+    return on_screen(x, y) ? framebuffer[y][x] : 0;
+}
+
+void putpixel(int x, int y, int colour)
+{
+    set_pixel(x, y, colour);
+}
+
+const std::uint8_t* graphics_framebuffer()
+{
+    return &framebuffer[0][0];
+}
+
+void graphics_reset()
+{
+    std::memset(framebuffer, 0, sizeof framebuffer);
+    device.colour = 15;
+    device.background = 0;
+    device.fill_colour = 15;
+    device.x = 0;
+    device.y = 0;
+}
+
+const graphics_call_counts& graphics_counts()
+{
+    return counts;
+}
+
+void graphics_reset_counts()
+{
+    counts = graphics_call_counts{};
+}

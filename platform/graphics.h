@@ -1,0 +1,92 @@
+// The graphics device: one 640 x 480 screen of 16 colours held in memory as a
+// framebuffer of colour numbers. Every drawing operation writes into the
+// framebuffer and clips to the screen, so no coordinate reaches memory outside
+// it. Whether the framebuffer is also shown in a window is the window's
+// business (platform/window.h); drawing works the same either way, also
+// before initgraph, which is how the tests draw.
+#pragma once
+
+#include <cstdint>
+
+constexpr int screen_width = 640;
+constexpr int screen_height = 480;
+
+// Driver number that asks initgraph to detect the display.
+constexpr int DETECT = 0;
+// Fill pattern of a solid fill.
+constexpr int SOLID_FILL = 1;
+// graphresult codes.
+constexpr int grOk = 0;
+constexpr int grNotDetected = -2;
+
+/* Device start and end */
+// Opens the display: a window when SDL reaches one, off-screen otherwise.
+// driver is DETECT; mode receives the mode number; path is where the original
+// device looked for its driver files and is not used here.
+void initgraph(int* driver, int* mode, const char* path);
+// 0 after a good start, else an error code.
+int graphresult();
+// The text of an error code; for a failed start, SDL's reason.
+const char* grapherrormsg(int code);
+// Closes the window or the off-screen device and restores the terminal.
+void closegraph();
+
+/* Screen size */
+int getmaxx();  // 639
+int getmaxy();  // 479
+
+/* Colours */
+void setcolor(int colour);    // colour of lines and text, 0 to 15
+int getcolor();
+void setbkcolor(int colour);  // background colour number (kept; the screen is cleared by filling)
+int getbkcolor();
+
+/* Lines by current position */
+void moveto(int x, int y);
+// Solid one-pixel line from the current position to (x, y), both ends set;
+// a line to the current position sets that one pixel. Moves the position there.
+void lineto(int x, int y);
+int getx();
+int gety();
+
+/* Filled polygons */
+void setfillstyle(int pattern, int colour);
+// Scan-line fill of the polygon of point_count corners (x, y pairs) in the
+// fill colour, then its closed outline in the drawing colour.
+void fillpoly(int point_count, const int* corners);
+
+/* Text in the 8 x 8 font */
+int textheight(const char* text);  // 8
+int textwidth(const char* text);   // 8 per character
+// Text in the drawing colour with its top left corner at (x, y); only the
+// glyphs' set pixels are written. The current position stays.
+void outtextxy(int x, int y, const char* text);
+
+/* Pixels */
+int getpixel(int x, int y);  // colour number; 0 outside the screen
+void putpixel(int x, int y, int colour);
+
+/* Framebuffer access for the window, the print service and tests */
+// The screen, row by row from the top, one colour number per pixel.
+const std::uint8_t* graphics_framebuffer();
+// Fills the screen with colour 0 and puts colours, position and fill style
+// back to their start values.
+void graphics_reset();
+
+// How often each operation ran since the last graphics_reset_counts; tests
+// assert things like "exactly one lineto".
+struct graphics_call_counts {
+    long moveto;
+    long lineto;
+    long fillpoly;
+    long outtextxy;
+    long getpixel;
+    long setcolor;
+    long getcolor;
+    long setbkcolor;
+    long setfillstyle;
+    long textwidth;
+    long textheight;
+};
+const graphics_call_counts& graphics_counts();
+void graphics_reset_counts();

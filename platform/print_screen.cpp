@@ -1,0 +1,9 @@
+#include "platform/print_screen.h"
+
+// Not yet: the PNG print service.
+const unsigned display_palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+int print_screen() { return -1; }
+int print_screen_to(const char*) { return -1; }

@@ -1,0 +1,29 @@
+// The window that shows the framebuffer, through SDL2. Nothing outside
+// platform/ knows whether a window exists: without a display the framebuffer
+// is simply never copied anywhere (off-screen mode).
+#pragma once
+
+// Outcome of opening the display.
+enum window_result {
+    WINDOW_OPENED = 0,     // a window titled "drovik" shows the framebuffer
+    WINDOW_OFFSCREEN = 1,  // no display: draw off-screen, keys come from standard input
+    WINDOW_FAILED = -1,    // a display exists but no window could be opened
+};
+
+// Opens the window, or chooses off-screen mode when SDL finds no display.
+// On WINDOW_FAILED, *reason holds SDL's explanation.
+window_result window_open(const char** reason);
+
+// True while a window is open.
+bool window_is_open();
+
+// Copies the framebuffer to the window (nothing off-screen).
+void window_present();
+
+// Hands the window's pending events over: keys go to the key buffer
+// (platform/keyboard.h), closing the window counts as the key Q, exposure and
+// resizing repaint. With wait set, sleeps until at least one event arrived.
+void window_pump_events(bool wait);
+
+// Closes the window, if one is open.
+void window_close();

@@ -1,0 +1,63 @@
+// World boxes and drawing primitives: the world-to-screen map, the pen that
+// draws to float screen points rounded to pixels, filled rectangles, colours,
+// text width and the clearing of one panel. Nothing here clips.
+#pragma once
+
+#include <cstdint>
+
+#include "io/plot.h"
+
+// A rectangle in whole pixels, in the order and meaning of a screen box.
+struct pixel_box {
+    std::int16_t x_max;  // right edge column
+    std::int16_t x_min;  // left edge column
+    std::int16_t y_max;  // bottom edge row
+    std::int16_t y_min;  // top edge row
+};
+
+// The world-to-screen map of one panel:
+//   px = x_from_x * wx + x_from_y * wy + x_offset
+//   py = y_from_x * wx + y_from_y * wy + y_offset
+// x_from_y and y_from_x are always 0; y_from_y is negative (up is larger).
+struct box_map {
+    float x_from_x;
+    float x_from_y;
+    float x_offset;
+    float y_from_x;
+    float y_from_y;
+    float y_offset;
+};
+
+// The colours of frames, ticks, labels, legends, the status line, and of the background.
+constexpr std::int16_t foreground_colour = 15;
+constexpr std::int16_t background_colour = 0;
+
+// The pen, one for the whole program; all 0 at start.
+struct pen_state {
+    std::int16_t pen_x;       // pixel the pen stands on (the device's current position)
+    std::int16_t pen_y;
+    std::int16_t pen_repeat;  // 1 once a zero-length line was drawn since the last move
+};
+extern pen_state pen;
+
+// The map that puts world_box on screen_box.
+box_map plt_box_map(const box& screen_box, const box& world_box);
+
+// Moves the pen to the pixel nearest (x, y).
+void plt_move_to(float x, float y);
+
+// Draws from the pen to the pixel nearest (x, y); of the zero-length lines
+// since the last move only the first is drawn.
+void plt_line_to(float x, float y);
+
+// Fills a rectangle with a colour, outlined in the drawing colour.
+void plt_fill_box(const pixel_box& filled, std::int16_t colour);
+
+void plt_set_colour(std::int16_t colour);
+void plt_set_background(std::int16_t colour);
+
+// Width in pixels of a text in the 8 x 8 font.
+std::int16_t plt_text_width(const char* text);
+
+// Clears the plot's panel and the legend strip above it; keeps the colour.
+void plt_clear_panel(const plot* cleared);

@@ -1,0 +1,19 @@
+// The whole screen: status line, one panel per plot stacked from top to
+// bottom, each with its frame, ticks, labels, axis titles, legend and traces.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/plot_list.h"
+
+// Clears and draws the whole screen, setting every plot's screen_box.
+void plt_draw_screen(plot_list list);
+
+// One panel's frame, minor ticks, major ticks, tick labels and axis titles.
+void plt_draw_axes(plot* drawn);
+
+// One panel's frame and minor ticks.
+void plt_draw_frame(plot* drawn);
+
+// Width in pixels of the widest distance label, blanks included.
+std::int16_t plt_label_width(plot* measured);
