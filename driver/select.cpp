@@ -1,6 +1,120 @@
 #include "driver/select.h"
 
-// Not yet: SV selection.
-void plt_select(plot_list, std::int16_t) {}
-std::int16_t plt_first_shown(const plot* shown_plot) { return shown_plot->trace_count; }
-void plt_show_only(plot*, std::int16_t, std::int16_t, std::int16_t*) {}
+#include "plot/flags.h"
+#include "plot/legend.h"
+#include "plot/primitives.h"
+#include "plot/screen.h"
+#include "plot/traces.h"
+
+namespace {
+
+// One below an index, but never below trace 0.
+std::int16_t index_before(std::int16_t index)
+{
+    return index > 0 ? static_cast<std::int16_t>(index - 1) : std::int16_t{0};
+}
+
+// The leading plot decides the SV: it moves from its shown trace to the
+// command's target and hands back the target's SV number.
+std::int16_t select_leading(plot* leading, std::int16_t command)
+{
+    const std::int16_t current = plt_first_shown(leading);
+    std::int16_t target = current;
+    switch (command) {
+    case SELECT_NEXT:
+        // No wrap at the end: on the last trace, next keeps it.
+        if (current + 1 != leading->trace_count)
+            target = static_cast<std::int16_t>(current + 1);
+        break;
+    case SELECT_PREV:
+        target = leading->prev_index;
+        break;
+    case SELECT_FIRST:
+        target = 0;
+        break;
+    case SELECT_LAST:
+        target = static_cast<std::int16_t>(leading->trace_count - 1);
+        break;
+    default:
+        break;
+    }
+    std::int16_t chosen = 0;
+    plt_show_only(leading, current, target, &chosen);
+    leading->prev_index = index_before(target);
+    return chosen;
+}
+
+// A later plot follows by SV number: only the first trace with the chosen SV
+// is shown. Without one, nothing is shown and prev_index stays as it was.
+void select_following(plot* following, std::int16_t chosen)
+{
+    bool found = false;
+    for (std::int16_t i = 0; i < following->trace_count; ++i) {
+        trace_header& trace = following->traces[i];
+        if (!found && trace.sv == chosen) {
+            trace.shown = 1;
+            following->prev_index = index_before(i);
+            found = true;
+        } else {
+            trace.shown = 0;
+        }
+    }
+}
+
+void show_every_trace(plot* shown_plot)
+{
+    shown_plot->prev_index = plt_first_shown(shown_plot);
+    for (std::int16_t i = 0; i < shown_plot->trace_count; ++i)
+        shown_plot->traces[i].shown = 1;
+}
+
+// Only the inside of the panel and its legend change; tick labels, axis
+// titles and the status line outside it stay as drawn.
+void redraw_panel(plot* drawn)
+{
+    plt_clear_panel(drawn);
+    plt_draw_frame(drawn);
+    plt_draw_sv_legend(drawn);
+    plt_draw_traces(drawn);
+}
+
+}  // namespace
+
+void plt_select(plot_list list, std::int16_t command)
+{
+    const std::int16_t plot_count = plot_list_count(list);
+    if (plot_count == 0)
+        return;
+    std::int16_t chosen = 0;
+    for (std::int16_t i = 0; i < plot_count; ++i) {
+        plot* selected = list[i];
+        if (command == SELECT_ALL)
+            show_every_trace(selected);
+        else if (i == 0)
+            chosen = select_leading(selected, command);
+        else
+            select_following(selected, chosen);
+        redraw_panel(selected);
+    }
+    plt_draw_flags(list);
+}
+
+std::int16_t plt_first_shown(const plot* shown_plot)
+{
+    for (std::int16_t i = 0; i < shown_plot->trace_count; ++i)
+        if (shown_plot->traces[i].shown != 0)
+            return i;
+    return shown_plot->trace_count;
+}
+
+void plt_show_only(plot* selected, std::int16_t from, std::int16_t target, std::int16_t* chosen)
+{
+    for (std::int16_t i = from < 0 ? std::int16_t{0} : from; i < selected->trace_count; ++i)
+        selected->traces[i].shown = 0;
+    // A target outside the trace table would be a caller's slip; it shows nothing
+    // rather than writing past the table.
+    if (target < 0 || target >= selected->trace_count)
+        return;
+    selected->traces[target].shown = 1;
+    *chosen = selected->traces[target].sv;
+}

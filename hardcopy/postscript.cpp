@@ -1,4 +1,146 @@
 #include "hardcopy/postscript.h"
 
-// Not yet: the PostScript dump.
-void plt_dump_screen() {}
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "driver/options.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// Layout pieces, each as the page text has it.
+constexpr const char header_text[] =
+    "%!\n"
+    "575 50 translate\n"
+    "550 700 scale\n"
+    "90 rotate\n\n";
+
+// Joins two procedures into one: the inverting transfer is put in front of
+// the device's own.
+constexpr const char concatprocs_text[] =
+    "/concatprocs\n"
+    " {/proc2 exch cvlit def\n"
+    "  /proc1 exch cvlit def\n\n"
+    "  /newproc proc1 length proc2 length add array def\n"
+    "  newproc 0 proc1 putinterval\n"
+    "  newproc proc1 length proc2 putinterval\n"
+    "  newproc cvx\n"
+    "}def\n\n";
+
+// The image procedure returns Lines[k] and steps k, once per row.
+constexpr const char row_fetch_text[] =
+    "/inc_k\n{k 1 add\n /k exch def} def\n\n"
+    "/get_array\n{Lines k get} def\n\n";
+
+constexpr const char lines_open_text[] = "/Lines [\n";
+constexpr const char lines_close_text[] = "] def\n\n";
+constexpr const char transfer_text[] =
+    "{1 exch sub} currenttransfer concatprocs\n"
+    " settransfer\n\n";
+constexpr const char counter_text[] = "/k 0 def\n\n";
+constexpr const char page_end_text[] = "\ngsave\nshowpage\ngrestore\n\n";
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+void put_text(std::FILE* out, const char* text)
+{
+    std::fputs(text, out);
+}
+
+// A pixel's 4-bit sample: the colour number, anything above 15 read as 15.
+unsigned colour_sample(int x, int y)
+{
+    const int colour = getpixel(x, y);
+    return colour > 15 ? 15u : static_cast<unsigned>(colour) & 15u;
+}
+
+// Packs one screen row into row_text as "<" hex digits ">\n". The bits of
+// each byte fill from the top down; a byte left unfinished at the row's end
+// keeps zero bits.
+void format_row(int y, int width, int depth, std::vector<char>& row_text)
+{
+    std::size_t at = 0;
+    row_text[at++] = '<';
+    unsigned byte = 0;
+    int bits = 0;
+    for (int x = 0; x < width; ++x) {
+        const unsigned sample = depth == 4 ? colour_sample(x, y) : (getpixel(x, y) != 0 ? 1u : 0u);
+        byte = (byte << depth) | sample;
+        bits += depth;
+        if (bits == 8) {
+            row_text[at++] = hex_digits[byte >> 4];
+            row_text[at++] = hex_digits[byte & 15];
+            byte = 0;
+            bits = 0;
+        }
+    }
+    if (bits != 0) {
+        byte <<= 8 - bits;
+        row_text[at++] = hex_digits[byte >> 4];
+        row_text[at++] = hex_digits[byte & 15];
+    }
+    row_text[at++] = '>';
+    row_text[at++] = '\n';
+    row_text.resize(at);
+}
+
+// Whether drovik.ps is there. A file that exists but cannot be read (write
+// permission only) still exists: taking it for missing would create it anew
+// and lose its pages.
+bool dump_file_exists()
+{
+    std::FILE* probe = std::fopen(dump_file_name, "r");
+    if (probe != nullptr) {
+        std::fclose(probe);
+        return true;
+    }
+    return errno != ENOENT;
+}
+
+}  // namespace
+
+bool ps_write_page(std::FILE* out, bool new_file)
+{
+    const int width = getmaxx() + 1;
+    const int height = getmaxy() + 1;
+    const int depth = mono != 0 ? 1 : 4;
+
+    if (new_file) {
+        put_text(out, header_text);
+        put_text(out, concatprocs_text);
+        put_text(out, row_fetch_text);
+    }
+    put_text(out, lines_open_text);
+    const std::size_t row_bytes = (static_cast<std::size_t>(width) * depth + 7) / 8;
+    std::vector<char> row_text;
+    for (int y = 0; y < height; ++y) {
+        row_text.resize(2 * row_bytes + 3);
+        format_row(y, width, depth, row_text);
+        std::fwrite(row_text.data(), 1, row_text.size(), out);
+    }
+    put_text(out, lines_close_text);
+    if (new_file)
+        put_text(out, transfer_text);
+    put_text(out, counter_text);
+    std::fprintf(out, "%d %d %d [%d 0 0 %d 0 %d] {get_array inc_k} image\n", width, height, depth,
+                 width, -height, height);
+    put_text(out, page_end_text);
+    return std::fflush(out) == 0 && std::ferror(out) == 0;
+}
+
+void plt_dump_screen()
+{
+    const bool new_file = !dump_file_exists();
+    std::FILE* out = std::fopen(dump_file_name, new_file ? "w" : "a");
+    if (out == nullptr) {
+        std::fputs("Could not open drovik.ps in plt_dump_screen\n", stderr);
+        return;
+    }
+    const bool written = ps_write_page(out, new_file);
+    // Closing flushes the last bytes, so a full disk can show only here.
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed)
+        std::fputs("Could not write drovik.ps in plt_dump_screen\n", stderr);
+}

@@ -2,11 +2,31 @@
 // one grey-scale image into "drovik.ps" in the current directory. The first
 // dump into a missing file writes the header and the definitions the pages
 // rely on; every later dump, in this run or a later one, appends one page.
+//
+// A page holds the array Lines, one hexadecimal string per screen row from
+// the top, and an image of getmaxx()+1 by getmaxy()+1 samples that fetches
+// one row per call. Samples are the colour numbers at 4 bits (above 15 read
+// as 15), or with mono 1 bit (0 for colour 0, 1 otherwise), packed from the
+// high bits down, leftmost pixel first, each row padded to a whole byte. The
+// first page also sets a transfer that inverts every grey, so the black
+// screen prints white; its translate, scale and rotate stay in force for the
+// pages appended after it. Lines end in a plain line feed.
+//
+//   plt_dump_screen()               the file: existence check, create or append
+//   ps_write_page(out, new_file)    the text of one dump, to any stream
 #pragma once
+
+#include <cstdio>
 
 constexpr const char* dump_file_name = "drovik.ps";
 
 // Writes or extends drovik.ps with the current screen; the screen is unchanged.
 // Prints "Could not open drovik.ps in plt_dump_screen" on standard error when
-// the file cannot be opened.
+// the file cannot be opened, and "Could not write drovik.ps in
+// plt_dump_screen" when the writing failed (a full disk).
 void plt_dump_screen();
+
+// Writes one dump of the current screen to out: with new_file the header and
+// the definitions first, and the inverting transfer after the rows. False when
+// the stream reported a write error.
+bool ps_write_page(std::FILE* out, bool new_file);
