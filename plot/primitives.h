@@ -43,6 +43,14 @@ extern pen_state pen;
 // The map that puts world_box on screen_box.
 box_map plt_box_map(const box& screen_box, const box& world_box);
 
+// The pixel of a float screen coordinate: the integer part of v + 0.5, so
+// -0.7 gives 0 and -1.7 gives -1. NOTE: values beyond the 16-bit range are cut
+// to its ends and NaN gives 0, so no float can make the conversion undefined.
+std::int16_t plt_pixel(float v);
+
+// A text position: the integer part of v, cut into the 16-bit range like plt_pixel.
+std::int16_t plt_text_pixel(double v);
+
 // Moves the pen to the pixel nearest (x, y).
 void plt_move_to(float x, float y);
 
