@@ -56,36 +56,6 @@ unsigned colour_sample(int x, int y)
     return colour > 15 ? 15u : static_cast<unsigned>(colour) & 15u;
 }
 
-// Packs one screen row into row_text as "<" hex digits ">\n". The bits of
-// each byte fill from the top down; a byte left unfinished at the row's end
-// keeps zero bits.
-void format_row(int y, int width, int depth, std::vector<char>& row_text)
-{
-    std::size_t at = 0;
-    row_text[at++] = '<';
-    unsigned byte = 0;
-    int bits = 0;
-    for (int x = 0; x < width; ++x) {
-        const unsigned sample = depth == 4 ? colour_sample(x, y) : (getpixel(x, y) != 0 ? 1u : 0u);
-        byte = (byte << depth) | sample;
-        bits += depth;
-        if (bits == 8) {
-            row_text[at++] = hex_digits[byte >> 4];
-            row_text[at++] = hex_digits[byte & 15];
-            byte = 0;
-            bits = 0;
-        }
-    }
-    if (bits != 0) {
-        byte <<= 8 - bits;
-        row_text[at++] = hex_digits[byte >> 4];
-        row_text[at++] = hex_digits[byte & 15];
-    }
-    row_text[at++] = '>';
-    row_text[at++] = '\n';
-    row_text.resize(at);
-}
-
 // Whether drovik.ps is there. A file that exists but cannot be read (write
 // permission only) still exists: taking it for missing would create it anew
 // and lose its pages.
@@ -101,6 +71,35 @@ bool dump_file_exists()
 
 }  // namespace
 
+// The bits of each byte fill from the top down; a byte left unfinished at the
+// row's end keeps zero bits.
+std::size_t ps_format_row(int y, int width, int depth, char* text)
+{
+    std::size_t at = 0;
+    text[at++] = '<';
+    unsigned byte = 0;
+    int bits = 0;
+    for (int x = 0; x < width; ++x) {
+        const unsigned sample = depth == 4 ? colour_sample(x, y) : (getpixel(x, y) != 0 ? 1u : 0u);
+        byte = (byte << depth) | sample;
+        bits += depth;
+        if (bits == 8) {
+            text[at++] = hex_digits[byte >> 4];
+            text[at++] = hex_digits[byte & 15];
+            byte = 0;
+            bits = 0;
+        }
+    }
+    if (bits != 0) {
+        byte <<= 8 - bits;
+        text[at++] = hex_digits[byte >> 4];
+        text[at++] = hex_digits[byte & 15];
+    }
+    text[at++] = '>';
+    text[at++] = '\n';
+    return at;
+}
+
 bool ps_write_page(std::FILE* out, bool new_file)
 {
     const int width = getmaxx() + 1;
@@ -114,11 +113,10 @@ bool ps_write_page(std::FILE* out, bool new_file)
     }
     put_text(out, lines_open_text);
     const std::size_t row_bytes = (static_cast<std::size_t>(width) * depth + 7) / 8;
-    std::vector<char> row_text;
+    std::vector<char> row_text(2 * row_bytes + 3);
     for (int y = 0; y < height; ++y) {
-        row_text.resize(2 * row_bytes + 3);
-        format_row(y, width, depth, row_text);
-        std::fwrite(row_text.data(), 1, row_text.size(), out);
+        const std::size_t length = ps_format_row(y, width, depth, row_text.data());
+        std::fwrite(row_text.data(), 1, length, out);
     }
     put_text(out, lines_close_text);
     if (new_file)

@@ -14,8 +14,10 @@
 //
 //   plt_dump_screen()               the file: existence check, create or append
 //   ps_write_page(out, new_file)    the text of one dump, to any stream
+//   ps_format_row(y, width, ...)    the text of one row
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 constexpr const char* dump_file_name = "drovik.ps";
@@ -25,6 +27,11 @@ constexpr const char* dump_file_name = "drovik.ps";
 // the file cannot be opened, and "Could not write drovik.ps in
 // plt_dump_screen" when the writing failed (a full disk).
 void plt_dump_screen();
+
+// Writes the text of screen row y, "<" hex digits ">\n", for the first width
+// pixels at depth 4 or 1 into text (room for 2 * ceil(width * depth / 8) + 3
+// characters); gives the length written.
+std::size_t ps_format_row(int y, int width, int depth, char* text);
 
 // Writes one dump of the current screen to out: with new_file the header and
 // the definitions first, and the inverting transfer after the rows. False when

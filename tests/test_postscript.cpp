@@ -1,0 +1,254 @@
+// The PostScript dump: the exact text of a first and a later page, the file's
+// creation and growth, and its failures.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/options.h"
+#include "hardcopy/postscript.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// The pieces of a new file, typed from the layout the printers expect.
+const std::string header =
+    "%!\n575 50 translate\n550 700 scale\n90 rotate\n\n"
+    "/concatprocs\n {/proc2 exch cvlit def\n  /proc1 exch cvlit def\n\n"
+    "  /newproc proc1 length proc2 length add array def\n"
+    "  newproc 0 proc1 putinterval\n  newproc proc1 length proc2 putinterval\n"
+    "  newproc cvx\n}def\n\n"
+    "/inc_k\n{k 1 add\n /k exch def} def\n\n/get_array\n{Lines k get} def\n\n";
+const std::string transfer = "{1 exch sub} currenttransfer concatprocs\n settransfer\n\n";
+const std::string page_end = "\ngsave\nshowpage\ngrestore\n\n";
+
+// A screen with something in every corner, every colour in the top row and a
+// diagonal line, so rows and columns cannot be swapped or shifted unseen.
+void draw_known_screen()
+{
+    graphics_reset();
+    for (int x = 0; x < 16; ++x)
+        putpixel(x, 0, x);
+    putpixel(639, 0, 9);
+    putpixel(0, 479, 12);
+    putpixel(639, 479, 15);
+    setcolor(14);
+    moveto(100, 50);
+    lineto(300, 250);
+}
+
+// The rows as the layout describes them, each byte with "%2.2X".
+std::string expected_rows(int depth)
+{
+    const std::uint8_t* screen = graphics_framebuffer();
+    std::string rows;
+    char digits[3];
+    for (int y = 0; y < 480; ++y) {
+        rows += "<";
+        for (int x = 0; x < 640; x += 8 / depth) {
+            int byte = 0;
+            for (int k = 0; k < 8 / depth; ++k) {
+                const int colour = screen[y * 640 + x + k];
+                byte = (byte << depth) | (depth == 4 ? colour : colour != 0);
+            }
+            std::snprintf(digits, sizeof digits, "%2.2X", byte);
+            rows += digits;
+        }
+        rows += ">\n";
+    }
+    return rows;
+}
+
+std::string expected_page(bool new_file, int depth)
+{
+    return (new_file ? header : "") + "/Lines [\n" + expected_rows(depth) + "] def\n\n" +
+           (new_file ? transfer : "") + "/k 0 def\n\n" + "640 480 " + std::to_string(depth) +
+           " [640 0 0 -480 0 480] {get_array inc_k} image\n" + page_end;
+}
+
+// One page written to memory.
+std::string page_text(bool new_file)
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    EXPECT_TRUE(ps_write_page(out, new_file));
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+std::string read_whole(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PostScript : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        options_reset();
+        draw_known_screen();
+    }
+};
+
+TEST_F(PostScript, NewFileHoldsHeaderDefinitionsTransferAndOnePage)
+{
+    const std::string text = page_text(true);
+    EXPECT_EQ(text, expected_page(true, 4));
+    EXPECT_EQ(text.compare(0, 3, "%!\n"), 0);
+    EXPECT_NE(text.find("\n640 480 4 [640 0 0 -480 0 480] {get_array inc_k} image\n"), std::string::npos);
+    // 480 rows of 640 digits between their brackets.
+    const std::size_t first_row = text.find("/Lines [\n") + 9;
+    EXPECT_EQ(text.find(">\n", first_row) - first_row, 641u);
+    EXPECT_EQ(text.substr(first_row, 18), "<0123456789ABCDEF0");
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+TEST_F(PostScript, LaterPageHasNeitherHeaderNorTransfer)
+{
+    EXPECT_EQ(page_text(false), expected_page(false, 4));
+}
+
+TEST_F(PostScript, MonoWritesOneBitAPixel)
+{
+    mono = 1;
+    const std::string text = page_text(true);
+    EXPECT_EQ(text, expected_page(true, 1));
+    EXPECT_NE(text.find("\n640 480 1 [640 0 0 -480 0 480] {get_array inc_k} image\n"), std::string::npos);
+    const std::size_t first_row = text.find("/Lines [\n") + 9;
+    EXPECT_EQ(text.find(">\n", first_row) - first_row, 161u);
+    // Colour 0 then 15 colours: 0111 1111, 1111 1111, ..., the last pixel set.
+    EXPECT_EQ(text.substr(first_row, 6), "<7FFF0");
+    EXPECT_EQ(text.substr(first_row + 159, 4), "01>\n");
+}
+
+TEST_F(PostScript, RowsThatDoNotFillTheirLastByteArePaddedWithZeroBits)
+{
+    struct row_case {
+        int width, depth;
+        const char* text;
+    };
+    // Row 0 holds the colours 0, 1, 2, ... 15 from the left.
+    const row_case cases[] = {
+        {3, 4, "<0120>\n"},   {4, 4, "<0123>\n"},     {1, 4, "<00>\n"},
+        {9, 1, "<7F80>\n"},   {12, 1, "<7FF0>\n"},    {16, 1, "<7FFF>\n"},
+    };
+    for (const row_case& c : cases) {
+        char text[64];
+        const std::size_t length = ps_format_row(0, c.width, c.depth, text);
+        EXPECT_EQ(std::string(text, length), c.text) << c.width << " pixels at " << c.depth;
+    }
+}
+
+TEST_F(PostScript, TheScreenIsNotChanged)
+{
+    std::string before(reinterpret_cast<const char*>(graphics_framebuffer()), 640 * 480);
+    page_text(true);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(graphics_framebuffer()), 640 * 480), before);
+}
+
+// Each file test runs in a fresh directory of its own.
+class DumpFile : public PostScript {
+protected:
+    std::string directory;
+    std::string previous;
+
+    void SetUp() override
+    {
+        PostScript::SetUp();
+        char cwd[4096];
+        previous = getcwd(cwd, sizeof cwd);
+        char pattern[] = "/tmp/drovik-ps-XXXXXX";
+        directory = mkdtemp(pattern);
+        ASSERT_EQ(chdir(directory.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(previous.c_str()), 0);
+        chmod(directory.c_str(), 0700);
+        std::system(("rm -rf '" + directory + "'").c_str());
+    }
+
+    std::string dump_with_stderr()
+    {
+        ::testing::internal::CaptureStderr();
+        plt_dump_screen();
+        return ::testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(DumpFile, FirstDumpCreatesTheFileAndLaterDumpsAppendPages)
+{
+    EXPECT_EQ(dump_with_stderr(), "");
+    EXPECT_EQ(read_whole("drovik.ps"), expected_page(true, 4));
+    putpixel(320, 240, 5);
+    EXPECT_EQ(dump_with_stderr(), "");
+    const std::string second = expected_page(false, 4);
+    const std::string text = read_whole("drovik.ps");
+    ASSERT_EQ(text.size(), expected_page(true, 4).size() + second.size());
+    EXPECT_EQ(text.substr(text.size() - second.size()), second);
+}
+
+TEST_F(DumpFile, AFileLeftByAnEarlierRunIsExtended)
+{
+    std::FILE* earlier = std::fopen("drovik.ps", "w");
+    std::fputs("%!\nearlier pages\n", earlier);
+    std::fclose(earlier);
+    plt_dump_screen();
+    EXPECT_EQ(read_whole("drovik.ps"), "%!\nearlier pages\n" + expected_page(false, 4));
+}
+
+TEST_F(DumpFile, AFileThatCannotBeOpenedIsReportedAndLeftAlone)
+{
+    const char* message = "Could not open drovik.ps in plt_dump_screen\n";
+    // A directory of that name.
+    ASSERT_EQ(mkdir("drovik.ps", 0700), 0);
+    EXPECT_EQ(dump_with_stderr(), message);
+    ASSERT_EQ(rmdir("drovik.ps"), 0);
+    // A name that leads into a missing directory.
+    ASSERT_EQ(symlink("missing/drovik.ps", "drovik.ps"), 0);
+    EXPECT_EQ(dump_with_stderr(), message);
+    EXPECT_NE(access("missing", F_OK), 0);
+}
+
+TEST_F(DumpFile, AReadOnlyDirectoryIsReportedAndLeftAlone)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for root";
+    ASSERT_EQ(chmod(directory.c_str(), 0500), 0);
+    EXPECT_EQ(dump_with_stderr(), "Could not open drovik.ps in plt_dump_screen\n");
+    EXPECT_NE(access("drovik.ps", F_OK), 0);
+}
+
+TEST_F(DumpFile, AFullDiskIsReported)
+{
+    ASSERT_EQ(symlink("/dev/full", "drovik.ps"), 0);
+    EXPECT_EQ(dump_with_stderr(), "Could not write drovik.ps in plt_dump_screen\n");
+}
+
+TEST_F(DumpFile, AFileThatCannotBeReadStillExistsAndIsExtended)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for root";
+    std::FILE* earlier = std::fopen("drovik.ps", "w");
+    std::fputs("earlier\n", earlier);
+    std::fclose(earlier);
+    ASSERT_EQ(chmod("drovik.ps", 0200), 0);
+    plt_dump_screen();
+    ASSERT_EQ(chmod("drovik.ps", 0600), 0);
+    EXPECT_EQ(read_whole("drovik.ps"), "earlier\n" + expected_page(false, 4));
+}
+
+}  // namespace
