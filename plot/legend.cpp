@@ -8,19 +8,13 @@
 
 namespace {
 
-constexpr int legend_capacity = 1024;  // the legend text with its terminating zero
-constexpr int label_capacity = 10;     // one "SVnn " label with its terminating zero
+constexpr int label_capacity = 10;  // one "SVnn " label with its terminating zero
 
 }  // namespace
 
-void plt_draw_sv_legend(plot* drawn)
+void plt_sv_legend_text(const plot* drawn, char* text)
 {
-    float x = drawn->screen_box.x_min;
-    const float y = float(double(drawn->screen_box.y_min) - 5.0 - textheight("X"));
-    outtextxy(plt_text_pixel(x), plt_text_pixel(y), drawn->file_name);
-    x = float(double(x) + plt_text_width(drawn->file_name) + 10);
-
-    char legend[legend_capacity] = "";
+    text[0] = '\0';
     int length = 0;
     bool any_shown = false;
     for (int t = 0; t < drawn->trace_count; ++t) {
@@ -30,14 +24,24 @@ void plt_draw_sv_legend(plot* drawn)
         any_shown = true;
         char label[label_capacity];
         const int label_length = std::snprintf(label, sizeof label, "SV%2.2d ", trace.sv);
-        // NOTE: with more shown SVs than the text holds, the legend ends with
-        // the last label that fits whole; no label is cut.
-        if (label_length < 0 || length + label_length >= legend_capacity)
+        // NOTE: 1023 characters hold 204 labels of five characters; with more
+        // shown SVs the legend ends with the last label that fits whole.
+        if (label_length < 0 || length + label_length >= sv_legend_capacity)
             break;
-        std::memcpy(legend + length, label, label_length + 1);
+        std::memcpy(text + length, label, label_length + 1);
         length += label_length;
     }
     if (!any_shown)
-        std::strcpy(legend, "NO SVS ON");
+        std::strcpy(text, "NO SVS ON");
+}
+
+void plt_draw_sv_legend(plot* drawn)
+{
+    float x = drawn->screen_box.x_min;
+    const float y = float(double(drawn->screen_box.y_min) - 5.0 - textheight("X"));
+    outtextxy(plt_text_pixel(x), plt_text_pixel(y), drawn->file_name);
+    x = float(double(x) + plt_text_width(drawn->file_name) + 10);
+    char legend[sv_legend_capacity];
+    plt_sv_legend_text(drawn, legend);
     outtextxy(plt_text_pixel(x), plt_text_pixel(y), legend);
 }

@@ -3,4 +3,13 @@
 
 #include "io/plot.h"
 
+// Room of the legend text, its terminating zero included.
+constexpr int sv_legend_capacity = 1024;
+
+// Writes the legend's SV part into text (sv_legend_capacity characters): one
+// "SVnn " label per shown trace in trace order, or "NO SVS ON". Labels that
+// would not fit whole are left off the end.
+void plt_sv_legend_text(const plot* drawn, char* text);
+
+// Writes the file name and the SV part on the line above the plot's panel.
 void plt_draw_sv_legend(plot* drawn);

@@ -1,0 +1,151 @@
+// World-to-screen map, pixel rounding, the pen's zero-length line rule,
+// filled boxes and the clearing of one panel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "drawing_fixtures.h"
+#include "plot/primitives.h"
+
+using namespace drawing_test;
+
+namespace {
+
+TEST(BoxMap, PutsTheWorldBoxOnThePanel)
+{
+    const box screen = {629, 50, 200, 13};
+    const box world = {100, 0, 5, -5};
+    const box_map map = plt_box_map(screen, world);
+    EXPECT_FLOAT_EQ(map.x_from_x, 5.79f);
+    EXPECT_EQ(map.x_from_y, 0.0f);
+    EXPECT_EQ(map.y_from_x, 0.0f);
+    EXPECT_FLOAT_EQ(map.y_from_y, -18.7f);
+    auto screen_x = [&](float wx) { return float(double(map.x_from_x) * wx + map.x_offset); };
+    auto screen_y = [&](float wy) { return float(double(map.y_from_y) * wy + map.y_offset); };
+    EXPECT_FLOAT_EQ(screen_x(0), 50.0f);
+    EXPECT_FLOAT_EQ(screen_y(-5), 200.0f);
+    EXPECT_FLOAT_EQ(screen_x(100), 629.0f);
+    EXPECT_FLOAT_EQ(screen_y(5), 13.0f);
+    // The middle lands on the half pixel only because the coefficients are
+    // 32-bit floats; the pen then takes it up to (340, 107).
+    EXPECT_EQ(screen_x(50), 339.5f);
+    EXPECT_EQ(screen_y(0), 106.5f);
+    fresh_screen();
+    plt_move_to(screen_x(50), screen_y(0));
+    EXPECT_EQ(pen.pen_x, 340);
+    EXPECT_EQ(pen.pen_y, 107);
+    EXPECT_EQ(getx(), 340);
+    EXPECT_EQ(gety(), 107);
+}
+
+TEST(PixelRounding, TakesTheIntegerPartOfHalfUp)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float v;
+        std::int16_t pixel;
+    } cases[] = {
+        {10.49f, 10}, {20.5f, 21}, {0.0f, 0}, {-0.5f, 0}, {-0.7f, 0}, {-1.7f, -1}, {-2.5f, -2},
+        {639.4f, 639}, {32766.6f, 32767},
+        // Beyond the 16-bit range the pixel stays at the range's ends; NaN gives 0.
+        {1e9f, 32767}, {-1e9f, -32768}, {inf, 32767}, {-inf, -32768},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plt_pixel(c.v), c.pixel) << c.v;
+    EXPECT_EQ(plt_text_pixel(-0.7), 0);
+    EXPECT_EQ(plt_text_pixel(12.99), 12);
+    EXPECT_EQ(plt_text_pixel(-1e30), -32768);
+}
+
+struct pen_step {
+    bool move;  // a move, else a line
+    float x, y;
+};
+
+TEST(Pen, DrawsOnlyTheFirstZeroLengthLineSinceAMove)
+{
+    constexpr float a = 10.0f, b = 20.0f, c = 30.0f;
+    const struct {
+        std::vector<pen_step> steps;
+        long lines;             // lineto calls reaching the device
+        std::int16_t repeat;    // pen_repeat afterwards
+    } cases[] = {
+        {{{true, a, a}, {false, a, a}, {false, a, a}}, 1, 1},
+        {{{true, a, a}, {false, b, b}, {false, b, b}, {false, c, c}, {false, c, c}}, 3, 1},
+        {{{true, a, a}, {false, a, a}, {true, a, a}, {false, a, a}}, 2, 1},
+        {{{true, a, a}, {false, b, b}, {false, c, c}}, 2, 0},
+        // Points that round onto one pixel count as a zero-length line.
+        {{{true, a, a}, {false, a + 0.3f, a - 0.4f}, {false, a - 0.2f, a}}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        fresh_screen();
+        for (const pen_step& step : c.steps)
+            step.move ? plt_move_to(step.x, step.y) : plt_line_to(step.x, step.y);
+        EXPECT_EQ(graphics_counts().lineto, c.lines) << c.steps.size() << " steps";
+        EXPECT_EQ(pen.pen_repeat, c.repeat);
+        EXPECT_EQ(pen.pen_x, getx());
+        EXPECT_EQ(pen.pen_y, gety());
+    }
+    // The single zero-length line sets the pixel under the pen.
+    fresh_screen();
+    plt_move_to(a, b);
+    plt_line_to(a, b);
+    EXPECT_EQ(pixel(10, 20), 15);
+    EXPECT_EQ(count_set_screen(), 1);
+}
+
+TEST(Pen, FarOffScreenPointsAreSafe)
+{
+    fresh_screen();
+    plt_move_to(100, 100);
+    plt_line_to(1e30f, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(pen.pen_x, 32767);
+    EXPECT_EQ(pen.pen_y, 0);
+    EXPECT_EQ(pixel(100, 100), 15);
+}
+
+TEST(FillBox, FillsInTheFillColourOutlinedInTheDrawingColour)
+{
+    fresh_screen();
+    plt_set_colour(14);
+    plt_fill_box(pixel_box{40, 20, 30, 10}, 4);
+    EXPECT_EQ(graphics_counts().fillpoly, 1);
+    EXPECT_EQ(pixel(30, 20), 4);                            // inside
+    EXPECT_EQ(count_colour(21, 11, 39, 29, 4), 19 * 19);    // the whole inside
+    EXPECT_EQ(count_colour(20, 10, 40, 30, 14), 4 * 20);    // the outline
+    EXPECT_EQ(count_set_screen(), 21 * 21);                 // nothing beyond it
+    EXPECT_EQ(getcolor(), 14);
+}
+
+TEST(ClearPanel, ClearsPanelAndLegendStripKeepsLabelsAndColour)
+{
+    fresh_screen();
+    plot_fixture fixture("A.DAT", box{629, 53, 436, 16}, box{1, 0, 1, 0}, {});
+    // Paint everything, then clear: only the panel and the legend strip go black.
+    plt_set_colour(9);
+    plt_fill_box(pixel_box{639, 0, 479, 0}, 9);
+    plt_set_colour(12);
+    plt_clear_panel(fixture.get());
+    EXPECT_EQ(getcolor(), 12);
+    EXPECT_EQ(count_colour(53, 16, 629, 436, 0), 577 * 421);  // the panel with its edges
+    EXPECT_EQ(count_colour(53, 3, 639, 11, 0), 587 * 9);      // legend rows 3 to 11
+    EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 577 * 421 + 587 * 9);
+    // Tick labels left of the panel, the gap rows 12 to 15, the time labels below.
+    EXPECT_EQ(pixel(52, 200), 9);
+    EXPECT_EQ(pixel(100, 2), 9);
+    EXPECT_EQ(pixel(100, 12), 9);
+    EXPECT_EQ(pixel(100, 437), 9);
+    EXPECT_EQ(pixel(630, 200), 9);
+}
+
+TEST(TextWidth, EightPixelsACharacter)
+{
+    EXPECT_EQ(plt_text_width(""), 0);
+    EXPECT_EQ(plt_text_width("A.DAT"), 40);
+    EXPECT_EQ(plt_text_width("123.42"), 48);
+}
+
+}  // namespace
