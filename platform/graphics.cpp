@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/font8x8.h"
 #include "platform/keyboard.h"
@@ -38,23 +40,24 @@ inline void set_pixel(int x, int y, int colour)
 }
 
 // Bresenham's line, both ends included. Lines wholly off one side of the
-// screen set nothing, so they are skipped without walking them.
+// screen set nothing, so they are skipped without walking them. The error term
+// is kept in 64 bits so that no pair of int coordinates can overflow it.
 void draw_line(int x0, int y0, int x1, int y1, int colour)
 {
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) ||
         (x0 >= screen_width && x1 >= screen_width) ||
         (y0 >= screen_height && y1 >= screen_height))
         return;
-    const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
-    const int dy = y1 > y0 ? y0 - y1 : y1 - y0;  // negative
+    const std::int64_t dx = std::llabs(std::int64_t{x1} - x0);
+    const std::int64_t dy = -std::llabs(std::int64_t{y1} - y0);
     const int step_x = x0 < x1 ? 1 : -1;
     const int step_y = y0 < y1 ? 1 : -1;
-    int error = dx + dy;
+    std::int64_t error = dx + dy;
     for (;;) {
         set_pixel(x0, y0, colour);
         if (x0 == x1 && y0 == y1)
             return;
-        const int twice = 2 * error;
+        const std::int64_t twice = 2 * error;
         if (twice >= dy) {
             error += dy;
             x0 += step_x;
@@ -66,7 +69,9 @@ void draw_line(int x0, int y0, int x1, int y1, int colour)
     }
 }
 
-// Fills the pixels whose centres lie inside the polygon (even-odd rule).
+// Fills the pixels whose centres lie inside the polygon (even-odd rule). An
+// edge counts for the rows from its upper end up to, not including, its lower
+// end, so a corner shared by two edges is crossed once, not twice.
 void fill_polygon(int point_count, const int* corners, int colour)
 {
     int top = corners[1];
@@ -77,23 +82,26 @@ void fill_polygon(int point_count, const int* corners, int colour)
     }
     top = std::max(top, 0);
     bottom = std::min(bottom, screen_height - 1);
-    constexpr int max_crossings = 64;
-    double crossings[max_crossings];
+    std::vector<double> crossings;
+    crossings.reserve(static_cast<std::size_t>(point_count));
     for (int y = top; y <= bottom; ++y) {
-        int crossing_count = 0;
-        for (int i = 0; i < point_count && crossing_count < max_crossings; ++i) {
+        crossings.clear();
+        for (int i = 0; i < point_count; ++i) {
             const int j = (i + 1) % point_count;
-            const int xa = corners[2 * i], ya = corners[2 * i + 1];
-            const int xb = corners[2 * j], yb = corners[2 * j + 1];
+            const double xa = corners[2 * i], ya = corners[2 * i + 1];
+            const double xb = corners[2 * j], yb = corners[2 * j + 1];
             if ((ya <= y && y < yb) || (yb <= y && y < ya))
-                crossings[crossing_count++] = xa + double(y - ya) * (xb - xa) / (yb - ya);
+                crossings.push_back(xa + (y - ya) * (xb - xa) / (yb - ya));
         }
-        std::sort(crossings, crossings + crossing_count);
-        for (int k = 0; k + 1 < crossing_count; k += 2) {
-            int from = std::max(0, static_cast<int>(std::ceil(crossings[k])));
-            int to = std::min(screen_width - 1, static_cast<int>(std::floor(crossings[k + 1])));
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            // Clamped while still in double: a crossing far off-screen would
+            // not fit an int.
+            const double from = std::max(0.0, std::ceil(crossings[k]));
+            const double to = std::min(screen_width - 1.0, std::floor(crossings[k + 1]));
             if (from <= to)
-                std::memset(&framebuffer[y][from], colour & 15, to - from + 1);
+                std::memset(&framebuffer[y][static_cast<int>(from)], colour & 15,
+                            static_cast<std::size_t>(to - from) + 1);
         }
     }
 }
@@ -109,6 +117,9 @@ void initgraph(int* driver, int* mode, const char* /*path*/)
         device.error = reason;
         return;
     }
+    // A fresh start shows a cleared screen with the default colours, as a
+    // mode switch does.
+    graphics_reset();
     device.result = grOk;
     if (driver != nullptr)
         *driver = 9;  // the VGA driver's number
@@ -203,7 +214,7 @@ void setfillstyle(int /*pattern*/, int colour)
 void fillpoly(int point_count, const int* corners)
 {
     ++counts.fillpoly;
-    if (point_count < 2)
+    if (point_count < 2 || corners == nullptr)
         return;
     fill_polygon(point_count, corners, device.fill_colour);
     for (int i = 0; i < point_count; ++i) {
@@ -228,14 +239,20 @@ int textwidth(const char* text)
 void outtextxy(int x, int y, const char* text)
 {
     ++counts.outtextxy;
-    for (int left = x; *text != '\0'; ++text, left += font_glyph_size) {
+    // Text wholly above or below the screen sets nothing; rows are then also
+    // safe from overflow near the ends of the int range.
+    if (y <= -font_glyph_size || y >= screen_height)
+        return;
+    for (long long left = x; *text != '\0'; ++text, left += font_glyph_size) {
         if (left >= screen_width)
             break;
+        if (left <= -font_glyph_size)
+            continue;
         const std::uint8_t* glyph = font8x8_glyph(static_cast<unsigned char>(*text));
         for (int row = 0; row < font_glyph_size; ++row)
             for (int column = 0; column < font_glyph_size; ++column)
                 if (glyph[row] & (0x80 >> column))
-                    set_pixel(left + column, y + row, device.colour);
+                    set_pixel(static_cast<int>(left) + column, y + row, device.colour);
     }
 }
 

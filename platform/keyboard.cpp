@@ -1,11 +1,134 @@
 #include "platform/keyboard.h"
 
-// Not yet: the keyboard. Reads as an ended input.
-bool key_waiting() { return true; }
-int read_key() { return 'Q'; }
-void keyboard_push(int) {}
-void keyboard_feed(const char*, int) {}
-void keyboard_decode_input(const unsigned char*, int) {}
-void keyboard_end_of_input() {}
-void keyboard_reset() {}
-void keyboard_restore_terminal() {}
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+
+#include "platform/key_sequences.h"
+#include "platform/terminal.h"
+#include "platform/window.h"
+
+namespace {
+
+std::deque<unsigned char> keys;  // waiting keys, oldest first; grows as needed
+bool input_ended = false;        // standard input has ended: reads give Q
+
+// How long the key test waits for a key before it says there is none.
+constexpr int key_test_wait_ms = 10;
+// How long the rest of a terminal sequence may lag behind its ESC. A terminal
+// sends a key's sequence in one write, so this only matters over slow links;
+// an ESC with nothing behind it after this time is the Escape key.
+constexpr int sequence_wait_ms = 50;
+
+// Waits up to timeout_ms (-1: without limit) for standard input and decodes
+// what it holds. Returns false when nothing came in that time.
+bool read_standard_input(int timeout_ms)
+{
+    pollfd request{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&request, 1, timeout_ms);
+    if (ready == 0)
+        return false;
+    if (ready < 0) {
+        if (errno != EINTR)
+            keyboard_end_of_input();
+        return true;
+    }
+    if (request.revents & POLLNVAL) {  // no standard input at all
+        keyboard_end_of_input();
+        return true;
+    }
+    unsigned char bytes[256];
+    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0)
+        keyboard_decode_input(bytes, static_cast<int>(count));
+    else if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+        keyboard_end_of_input();
+    return true;
+}
+
+// Off-screen: brings keys from standard input into the buffer, waiting at most
+// timeout_ms (-1: until something arrives).
+void take_standard_input(int timeout_ms)
+{
+    terminal_prepare();
+    read_standard_input(timeout_ms);
+    while (keyboard_sequence_pending() && !input_ended)
+        if (!read_standard_input(sequence_wait_ms))
+            keyboard_flush_sequence();
+}
+
+bool have_key()
+{
+    return !keys.empty() || input_ended;
+}
+
+}  // namespace
+
+bool key_waiting()
+{
+    if (window_is_open()) {
+        window_present();
+        window_pump_events(false);
+        if (keys.empty())
+            window_wait_events(key_test_wait_ms);
+    } else if (!have_key()) {
+        take_standard_input(key_test_wait_ms);
+    }
+    return have_key();
+}
+
+int read_key()
+{
+    if (window_is_open())
+        window_present();
+    for (;;) {
+        if (!keys.empty()) {
+            const int key = keys.front();
+            keys.pop_front();
+            return key;
+        }
+        if (input_ended)
+            return 'Q';
+        if (window_is_open())
+            window_pump_events(true);
+        else
+            take_standard_input(-1);
+    }
+}
+
+void keyboard_push(int key)
+{
+    keys.push_back(static_cast<unsigned char>(key));
+}
+
+void keyboard_push_extended(int scan_code)
+{
+    keys.push_back(0);
+    keys.push_back(static_cast<unsigned char>(scan_code));
+}
+
+void keyboard_feed(const char* bytes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        keyboard_push(static_cast<unsigned char>(bytes[i]));
+}
+
+void keyboard_end_of_input()
+{
+    keyboard_flush_sequence();
+    input_ended = true;
+}
+
+void keyboard_reset()
+{
+    keys.clear();
+    key_sequence_forget();
+    input_ended = false;
+}
+
+void keyboard_restore_terminal()
+{
+    terminal_restore();
+}

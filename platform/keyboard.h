@@ -7,6 +7,12 @@
 // read as the arrow keys. The end of standard input reads as the key Q.
 // A terminal on standard input is switched to unechoed, unbuffered input for
 // the key loop and restored on every way out, signals included.
+//
+// NOTE: besides ESC [ A to D, the decoder knows the sequences terminals send
+// for Home, End, Page Up/Down, Insert, Delete and F1 to F12 (ESC [ ... and
+// ESC O ...) and gives those keys' scan codes, so that such a key never
+// arrives as a run of letters that the viewer would take as commands. Any
+// other ESC is the Escape key, and the bytes after it are keys of their own.
 #pragma once
 
 // Scan codes of the extended keys the viewer acts on.
@@ -15,7 +21,20 @@ constexpr int KEY_DOWN = 0x50;
 constexpr int KEY_LEFT = 0x4B;
 constexpr int KEY_RIGHT = 0x4D;
 
+// Scan codes of the other extended keys the platform delivers.
+constexpr int KEY_HOME = 0x47;
+constexpr int KEY_END = 0x4F;
+constexpr int KEY_PAGE_UP = 0x49;
+constexpr int KEY_PAGE_DOWN = 0x51;
+constexpr int KEY_INSERT = 0x52;
+constexpr int KEY_DELETE = 0x53;
+constexpr int KEY_F1 = 0x3B;  // F1 to F10 are 0x3B to 0x44
+constexpr int KEY_F11 = 0x85;
+constexpr int KEY_F12 = 0x86;
+
 // True when a key is waiting. Brings the window up to date first.
+// NOTE: when none is waiting it first waits a few milliseconds for one, so
+// that a loop that tests again and again still sleeps most of the time.
 bool key_waiting();
 
 // The next key, 0 to 255, waiting (asleep, not polling) until one comes.
@@ -27,11 +46,22 @@ int read_key();
 void keyboard_push(int key);
 void keyboard_feed(const char* keys, int count);
 
+// Appends an extended key: 0, then its scan code.
+void keyboard_push_extended(int scan_code);
+
 // Turns bytes read from standard input into keys and appends them; keeps an
 // unfinished terminal sequence until its remaining bytes arrive.
 void keyboard_decode_input(const unsigned char* bytes, int count);
 
+// True while the bytes of an unfinished terminal sequence are kept.
+bool keyboard_sequence_pending();
+
+// Gives the bytes of an unfinished terminal sequence as keys of their own
+// (a lone ESC becomes the Escape key), for when no more bytes follow.
+void keyboard_flush_sequence();
+
 // Marks standard input as ended: once the buffer is empty, every read gives Q.
+// An unfinished sequence is flushed first.
 void keyboard_end_of_input();
 
 // Empties the buffer and forgets the end of input (for tests).

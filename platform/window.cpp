@@ -1,8 +1,202 @@
 #include "platform/window.h"
 
-// Not yet: the SDL2 window. Always off-screen.
-window_result window_open(const char**) { return WINDOW_OFFSCREEN; }
-bool window_is_open() { return false; }
-void window_present() {}
-void window_pump_events(bool) {}
-void window_close() {}
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/print_screen.h"
+#include "platform/window_sdl.h"
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+// The framebuffer as last copied to the window, to skip copying an unchanged
+// screen each time the key loop looks for a key.
+std::uint8_t shown[screen_height][screen_width];
+bool repaint_due = true;
+std::string failure;  // SDL's reason for the last failed open
+
+bool is_set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Without an X11 or Wayland display SDL would go on to other drivers (the
+// console's graphics card, its input devices); a viewer without a display
+// draws off-screen instead, so SDL is not asked at all then.
+bool display_named()
+{
+    return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY") || is_set("SDL_VIDEODRIVER");
+}
+
+bool is_real_display(const char* driver)
+{
+    return driver != nullptr &&
+           (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+// The largest whole factor by which 640 x 480 fits the desktop, at least 1.
+int desktop_scale()
+{
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return 1;
+        usable.w = mode.w;
+        usable.h = mode.h;
+    }
+    const int factor = std::min(usable.w / screen_width, usable.h / screen_height);
+    return factor < 1 ? 1 : factor;
+}
+
+bool make_texture()
+{
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                screen_width, screen_height);
+    return texture != nullptr;
+}
+
+void release_all()
+{
+    if (texture != nullptr)
+        SDL_DestroyTexture(texture);
+    if (renderer != nullptr)
+        SDL_DestroyRenderer(renderer);
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+}
+
+window_result fail()
+{
+    failure = SDL_GetError();
+    release_all();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return WINDOW_FAILED;
+}
+
+}  // namespace
+
+window_result window_open(const char** reason)
+{
+    if (window != nullptr)
+        return WINDOW_OPENED;
+    if (!display_named())
+        return WINDOW_OFFSCREEN;
+    // Signals stay the program's own (the terminal's restore relies on it),
+    // and scaling must keep pixels crisp.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return WINDOW_OFFSCREEN;
+    if (!is_real_display(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return WINDOW_OFFSCREEN;
+    }
+    const int scale = desktop_scale();
+    window = SDL_CreateWindow("drovik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              screen_width * scale, screen_height * scale, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        window_result result = fail();
+        *reason = failure.c_str();
+        return result;
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr || SDL_RenderSetLogicalSize(renderer, screen_width, screen_height) != 0 ||
+        !make_texture()) {
+        window_result result = fail();
+        *reason = failure.c_str();
+        return result;
+    }
+    window_fit_picture();
+    SDL_StartTextInput();
+    repaint_due = true;
+    window_present();
+    return WINDOW_OPENED;
+}
+
+bool window_is_open()
+{
+    return window != nullptr;
+}
+
+void window_present()
+{
+    if (window == nullptr)
+        return;
+    const std::uint8_t* framebuffer = graphics_framebuffer();
+    if (!repaint_due && std::memcmp(shown, framebuffer, sizeof shown) == 0)
+        return;
+    std::memcpy(shown, framebuffer, sizeof shown);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture != nullptr && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        for (int y = 0; y < screen_height; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+            for (int x = 0; x < screen_width; ++x)
+                row[x] = 0xFF000000u | display_palette[shown[y][x] & 15];
+        }
+        SDL_UnlockTexture(texture);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (texture != nullptr)
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    repaint_due = false;
+}
+
+void window_close()
+{
+    if (window == nullptr)
+        return;
+    SDL_StopTextInput();
+    release_all();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SDL_Window* window_handle()
+{
+    return window;
+}
+
+void window_repaint_due()
+{
+    repaint_due = true;
+}
+
+void window_fit_picture()
+{
+    if (renderer == nullptr)
+        return;
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0)
+        return;
+    // Whole-number scaling keeps every pixel the same size; below one pixel
+    // per pixel it would crop, so then the picture shrinks in proportion.
+    SDL_RenderSetIntegerScale(renderer,
+                              width >= screen_width && height >= screen_height ? SDL_TRUE : SDL_FALSE);
+    repaint_due = true;
+}
+
+void window_remake_texture()
+{
+    if (renderer == nullptr)
+        return;
+    if (texture != nullptr)
+        SDL_DestroyTexture(texture);
+    make_texture();
+    repaint_due = true;
+}

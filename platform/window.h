@@ -11,19 +11,23 @@ enum window_result {
 };
 
 // Opens the window, or chooses off-screen mode when SDL finds no display.
-// On WINDOW_FAILED, *reason holds SDL's explanation.
+// On WINDOW_FAILED, *reason holds SDL's explanation (kept until the next call).
 window_result window_open(const char** reason);
 
 // True while a window is open.
 bool window_is_open();
 
-// Copies the framebuffer to the window (nothing off-screen).
+// Copies the framebuffer to the window (nothing off-screen). Skips the copy
+// when the framebuffer is as it was last shown and no repaint is due.
 void window_present();
 
 // Hands the window's pending events over: keys go to the key buffer
 // (platform/keyboard.h), closing the window counts as the key Q, exposure and
 // resizing repaint. With wait set, sleeps until at least one event arrived.
 void window_pump_events(bool wait);
+
+// Like window_pump_events with wait set, but sleeps at most the given time.
+void window_wait_events(int milliseconds);
 
 // Closes the window, if one is open.
 void window_close();

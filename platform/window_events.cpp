@@ -1,0 +1,142 @@
+#include "platform/keyboard.h"
+#include "platform/window.h"
+#include "platform/window_sdl.h"
+
+namespace {
+
+// The console's code for keys that type no text: a plain code, an extended
+// key's scan code (negated, to tell the two apart), or 0 for none.
+int console_code(SDL_Keycode key, Uint16 modifiers)
+{
+    switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_UP: return -KEY_UP;
+    case SDLK_DOWN: return -KEY_DOWN;
+    case SDLK_LEFT: return -KEY_LEFT;
+    case SDLK_RIGHT: return -KEY_RIGHT;
+    case SDLK_HOME: return -KEY_HOME;
+    case SDLK_END: return -KEY_END;
+    case SDLK_PAGEUP: return -KEY_PAGE_UP;
+    case SDLK_PAGEDOWN: return -KEY_PAGE_DOWN;
+    case SDLK_INSERT: return -KEY_INSERT;
+    case SDLK_DELETE: return -KEY_DELETE;
+    case SDLK_F11: return -KEY_F11;
+    case SDLK_F12: return -KEY_F12;
+    default: break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F10)
+        return -(KEY_F1 + static_cast<int>(key - SDLK_F1));
+    // Without Num Lock the keypad is a second set of cursor keys; with it, its
+    // digits arrive as text.
+    if ((modifiers & KMOD_NUM) == 0) {
+        switch (key) {
+        case SDLK_KP_8: return -KEY_UP;
+        case SDLK_KP_2: return -KEY_DOWN;
+        case SDLK_KP_4: return -KEY_LEFT;
+        case SDLK_KP_6: return -KEY_RIGHT;
+        case SDLK_KP_7: return -KEY_HOME;
+        case SDLK_KP_1: return -KEY_END;
+        case SDLK_KP_9: return -KEY_PAGE_UP;
+        case SDLK_KP_3: return -KEY_PAGE_DOWN;
+        case SDLK_KP_0: return -KEY_INSERT;
+        case SDLK_KP_PERIOD: return -KEY_DELETE;
+        default: break;
+        }
+    }
+    return 0;
+}
+
+void key_down(const SDL_Keysym& keysym)
+{
+    const int code = console_code(keysym.sym, keysym.mod);
+    if (code > 0)
+        keyboard_push(code);
+    else if (code < 0)
+        keyboard_push_extended(-code);
+}
+
+// Characters arrive as text, already with Shift and Caps Lock applied, and
+// each key press once; only ASCII's printable characters are console keys.
+void text_typed(const char* text)
+{
+    for (; *text != '\0'; ++text) {
+        const auto byte = static_cast<unsigned char>(*text);
+        if (byte >= 0x20 && byte < 0x7F)
+            keyboard_push(byte);
+    }
+}
+
+void window_changed(Uint8 what)
+{
+    switch (what) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        window_fit_picture();
+        window_present();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        window_repaint_due();
+        window_present();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void window_handle_event(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:  // the window was closed (SDL sends this for its last window)
+        keyboard_push('Q');
+        break;
+    case SDL_KEYDOWN:
+        key_down(event.key.keysym);
+        break;
+    case SDL_TEXTINPUT:
+        text_typed(event.text.text);
+        break;
+    case SDL_WINDOWEVENT:
+        window_changed(event.window.event);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        window_repaint_due();
+        window_present();
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        window_remake_texture();
+        window_present();
+        break;
+    default:
+        break;
+    }
+}
+
+void window_pump_events(bool wait)
+{
+    if (window_handle() == nullptr)
+        return;
+    SDL_Event event;
+    if (wait && SDL_WaitEvent(&event) != 0)
+        window_handle_event(event);
+    while (window_handle() != nullptr && SDL_PollEvent(&event) != 0)
+        window_handle_event(event);
+}
+
+void window_wait_events(int milliseconds)
+{
+    if (window_handle() == nullptr)
+        return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds) != 0)
+        window_handle_event(event);
+    while (SDL_PollEvent(&event) != 0)
+        window_handle_event(event);
+}

@@ -1,0 +1,22 @@
+// What the window's event handling (window_events.cpp) needs of the window
+// itself (window.cpp); both share SDL's one window.
+#pragma once
+
+#include <SDL.h>
+
+// The open window, or null off-screen.
+SDL_Window* window_handle();
+
+// Marks the whole picture for copying at the next window_present, as after an
+// exposure.
+void window_repaint_due();
+
+// Fits the picture to the window's present size: whole-number scaling while
+// it fits, proportional shrinking below 640 x 480, centred either way.
+void window_fit_picture();
+
+// Makes the picture's texture again after the renderer lost it.
+void window_remake_texture();
+
+// Turns one SDL event into keys, repaints or nothing.
+void window_handle_event(const SDL_Event& event);
