@@ -71,33 +71,63 @@ bool dump_file_exists()
 
 }  // namespace
 
+// Two hexadecimal digits for every byte value, as "%2.2X" writes them.
+struct hex_pair_table {
+    char pairs[256][2];
+    constexpr hex_pair_table() : pairs()
+    {
+        for (int byte = 0; byte < 256; ++byte) {
+            pairs[byte][0] = hex_digits[byte >> 4];
+            pairs[byte][1] = hex_digits[byte & 15];
+        }
+    }
+};
+constexpr hex_pair_table hex_pairs;
+
+// A pixel's 1-bit sample: 0 for colour 0, 1 for every other colour.
+unsigned mono_sample(int x, int y)
+{
+    return getpixel(x, y) != 0 ? 1u : 0u;
+}
+
 // The bits of each byte fill from the top down; a byte left unfinished at the
 // row's end keeps zero bits.
 std::size_t ps_format_row(int y, int width, int depth, char* text)
 {
-    std::size_t at = 0;
-    text[at++] = '<';
-    unsigned byte = 0;
-    int bits = 0;
-    for (int x = 0; x < width; ++x) {
-        const unsigned sample = depth == 4 ? colour_sample(x, y) : (getpixel(x, y) != 0 ? 1u : 0u);
-        byte = (byte << depth) | sample;
-        bits += depth;
-        if (bits == 8) {
-            text[at++] = hex_digits[byte >> 4];
-            text[at++] = hex_digits[byte & 15];
-            byte = 0;
-            bits = 0;
+    const int pixels_per_byte = 8 / depth;
+    const int whole_bytes_end = width - width % pixels_per_byte;
+    char* at = text;
+    *at++ = '<';
+    int x = 0;
+    if (depth == 4) {
+        for (; x < whole_bytes_end; x += 2) {
+            const unsigned byte = colour_sample(x, y) << 4 | colour_sample(x + 1, y);
+            std::memcpy(at, hex_pairs.pairs[byte], 2);
+            at += 2;
+        }
+    } else {
+        for (; x < whole_bytes_end; x += 8) {
+            unsigned byte = 0;
+            for (int k = 0; k < 8; ++k)
+                byte = byte << 1 | mono_sample(x + k, y);
+            std::memcpy(at, hex_pairs.pairs[byte], 2);
+            at += 2;
         }
     }
-    if (bits != 0) {
-        byte <<= 8 - bits;
-        text[at++] = hex_digits[byte >> 4];
-        text[at++] = hex_digits[byte & 15];
+    if (x < width) {
+        unsigned byte = 0;
+        for (int k = 0; k < pixels_per_byte; ++k) {
+            unsigned sample = 0;
+            if (x + k < width)
+                sample = depth == 4 ? colour_sample(x + k, y) : mono_sample(x + k, y);
+            byte = byte << depth | sample;
+        }
+        std::memcpy(at, hex_pairs.pairs[byte], 2);
+        at += 2;
     }
-    text[at++] = '>';
-    text[at++] = '\n';
-    return at;
+    *at++ = '>';
+    *at++ = '\n';
+    return static_cast<std::size_t>(at - text);
 }
 
 bool ps_write_page(std::FILE* out, bool new_file)
