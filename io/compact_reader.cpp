@@ -1,4 +1,469 @@
 #include "io/compact_reader.h"
 
-// Not yet: the reader.
-std::int16_t io_rdfl(const char*, std::FILE*, plot*) { return -1; }
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/options.h"
+#include "io/labelled_alloc.h"
+#include "io/number_scan.h"
+#include "io/text_scan.h"
+
+namespace {
+
+// The reader's per-trace working state, allocated from the header line's SV
+// count and released on every return.
+struct reader_state {
+    std::int16_t* value_count;     // values at taken epochs (first pass)
+    std::int16_t* point_count;     // points the trace will hold (first pass)
+    std::int16_t* flag_count;      // flag characters at taken epochs (first pass)
+    std::int16_t* warned;          // 1 until the "*" warning of the trace was printed
+    std::int16_t* group_count;     // values in the open averaging group; 0 when none is open
+    std::int16_t* trace_indices;   // the current epoch line's traces (from 0)
+    std::int16_t* sv_numbers;      // the current epoch line's SV numbers
+    float* last_epoch;             // epoch of the trace's most recent value
+    // The 16-bit counts above wrap as the printed counts must; these hold the
+    // true numbers, so that a count past 32,767 can neither shrink an array
+    // nor let the second pass store past its end.
+    std::int32_t* counted_points;  // points the first pass counted
+    std::int32_t* counted_flags;   // flag characters the first pass counted
+};
+
+constexpr const char* working_label = "io_rdfl temp";
+
+template <typename T>
+T* working_array(std::int16_t trace_count)
+{
+    return static_cast<T*>(labelled_calloc(trace_count, sizeof(T), working_label));
+}
+
+reader_state allocate_state(std::int16_t trace_count)
+{
+    reader_state state{};
+    state.value_count = working_array<std::int16_t>(trace_count);
+    state.point_count = working_array<std::int16_t>(trace_count);
+    state.flag_count = working_array<std::int16_t>(trace_count);
+    state.warned = working_array<std::int16_t>(trace_count);
+    state.group_count = working_array<std::int16_t>(trace_count);
+    state.trace_indices = working_array<std::int16_t>(trace_count);
+    state.sv_numbers = working_array<std::int16_t>(trace_count);
+    state.last_epoch = working_array<float>(trace_count);
+    state.counted_points = working_array<std::int32_t>(trace_count);
+    state.counted_flags = working_array<std::int32_t>(trace_count);
+    return state;
+}
+
+void release_state(reader_state& state)
+{
+    labelled_free(state.value_count);
+    labelled_free(state.point_count);
+    labelled_free(state.flag_count);
+    labelled_free(state.warned);
+    labelled_free(state.group_count);
+    labelled_free(state.trace_indices);
+    labelled_free(state.sv_numbers);
+    labelled_free(state.last_epoch);
+    labelled_free(state.counted_points);
+    labelled_free(state.counted_flags);
+    state = reader_state{};
+}
+
+// Everything one call of the reader works with.
+struct reader {
+    std::FILE* stream;
+    plot* filled;
+    reader_state state;
+    char line[io_line_capacity];
+    char token[io_token_capacity];
+    std::int16_t count_in_force;
+    float epoch;                 // the current epoch number
+    float first_epoch;
+    float reciprocal;            // 1 / smooth_count, as a 32-bit float
+};
+
+void add_one(std::int16_t& counter)
+{
+    // 16-bit counters wrap, and the messages print them wrapped.
+    counter = static_cast<std::int16_t>(counter + 1);
+}
+
+void add_one(std::int32_t& counter)
+{
+    if (counter < INT32_MAX)
+        ++counter;
+}
+
+bool is_number_character(char character)
+{
+    return (character >= '0' && character <= '9') || character == '-' || character == '.' ||
+           character == '*';
+}
+
+bool is_flag_character(char character)
+{
+    return character != '\0' && !is_number_character(character);
+}
+
+bool line_is(const char* line, const char* text)
+{
+    return std::strcmp(line, text) == 0;
+}
+
+bool is_header_line(const char* line)
+{
+    return std::strncmp(line, "EPOCH", 5) == 0 || std::strncmp(line, "SVS", 3) == 0;
+}
+
+std::int16_t read_line(reader& r)
+{
+    return io_read_line(r.stream, r.line, io_line_capacity);
+}
+
+// Prints one of the reader's refusals, which all name the file on the next line.
+std::int16_t refuse(const reader& r, const char* reason)
+{
+    std::printf("%s\nFile: %s\n", reason, r.filled->file_name);
+    return -1;
+}
+
+// Copies the name as far as the plot's field holds it.
+void copy_file_name(plot* filled, const char* file_name)
+{
+    std::size_t length = std::strlen(file_name);
+    if (length > plot_file_name_capacity - 1)
+        length = plot_file_name_capacity - 1;
+    std::memcpy(filled->file_name, file_name, length);
+    filled->file_name[length] = '\0';
+}
+
+// The SV numbers of the header line's entries, in order (the keyword and the
+// blanks around it already removed).
+void read_sv_numbers(char* line, plot* filled)
+{
+    for (int i = 0; i < filled->trace_count; ++i) {
+        std::int16_t sv = 0;  // an entry the line has run out of
+        if (line[0] != '\0') {
+            sv = io_digit_value(line[0]);
+            if (line[1] != ':' && line[1] != '\0') {
+                // A blank after a lone digit becomes a '0', so that this entry
+                // runs on into the next one: '5 12:x' reads as SV 50.
+                if (line[1] == ' ')
+                    line[1] = '0';
+                sv = static_cast<std::int16_t>(10 * sv + io_digit_value(line[1]));
+            }
+        }
+        filled->traces[i].sv = sv;
+        io_drop_word(line);
+        io_strip_blanks(line);
+    }
+}
+
+// The averaging step for one value of trace i at the current taken epoch.
+// Counting, it counts the points; storing, it appends them (at most as many as
+// were counted: false when the second pass meets more).
+bool average_value(reader& r, int i, bool storing)
+{
+    reader_state& s = r.state;
+    trace_header& trace = r.filled->traces[i];
+    std::int16_t& group = s.group_count[i];
+    bool starts_point = false;
+    if (group == 0) {
+        starts_point = true;
+    } else if (s.last_epoch[i] + 1.0 != r.epoch) {
+        if (storing) {
+            float& y = trace.y[trace.point_count - 1];
+            const float mean = float(double(y) / r.reciprocal);
+            y = float(double(mean) / group);
+        }
+        starts_point = true;
+    } else {
+        add_one(group);
+    }
+    if (starts_point) {
+        if (storing) {
+            if (trace.point_count >= s.counted_points[i])
+                return false;
+            trace.x[trace.point_count] = r.epoch;
+            trace.y[trace.point_count] = 0.0f;
+            add_one(trace.point_count);
+        } else {
+            add_one(s.point_count[i]);
+            add_one(s.counted_points[i]);
+        }
+        group = 1;
+    }
+    if (group >= smooth_count)
+        group = 0;
+    s.last_epoch[i] = r.epoch;
+    return true;
+}
+
+// First pass: the "*" warning and the flag characters of one value token.
+void count_token(reader& r, int i)
+{
+    reader_state& s = r.state;
+    for (const char* c = r.token; *c != '\0'; ++c) {
+        if (*c == '*' && s.warned[i] != 0) {
+            std::fprintf(stderr, "*'s in data! sv %d\n", r.filled->traces[i].sv);
+            s.warned[i] = 0;
+        }
+        if (is_flag_character(*c)) {
+            add_one(s.flag_count[i]);
+            add_one(s.counted_flags[i]);
+        }
+    }
+}
+
+bool append_flag(reader& r, int i, char character)
+{
+    trace_header& trace = r.filled->traces[i];
+    if (trace.flag_count >= r.state.counted_flags[i])
+        return false;
+    trace.flags[trace.flag_count] = trace_flag{static_cast<std::int16_t>(trace.point_count - 1), character};
+    add_one(trace.flag_count);
+    return true;
+}
+
+// Second pass: one value token into the last point of trace i. False when it
+// holds more flags than the first pass counted.
+bool store_token(reader& r, int i)
+{
+    trace_header& trace = r.filled->traces[i];
+    char* token = r.token;
+    std::size_t first = 0;
+    while (is_flag_character(token[first])) {
+        if (!append_flag(r, i, token[first]))
+            return false;
+        ++first;
+    }
+    std::size_t end = std::strlen(token);
+    while (end > first && is_flag_character(token[end - 1])) {
+        if (!append_flag(r, i, token[end - 1]))
+            return false;
+        --end;
+    }
+    token[end] = '\0';
+    const float value = float(io_decimal_value(token + first));
+    float& y = trace.y[trace.point_count - 1];
+    const float share = float(double(value) * r.reciprocal);
+    y = float(double(y) + share);
+    return true;
+}
+
+// Skips blanks and takes the next token of the current line.
+void next_token(reader& r, std::int16_t& position)
+{
+    io_skip_blanks(r.line, &position);
+    io_next_token(r.line, &position, r.token, io_token_capacity);
+}
+
+// One pass over the data section, from the first epoch line (already in
+// line) to its end: counting when storing is false, else storing.
+std::int16_t read_data_section(reader& r, bool storing)
+{
+    reader_state& s = r.state;
+    std::int16_t decimation = 1;
+    r.count_in_force = 0;
+    r.epoch = r.first_epoch;
+    while (r.line[0] != '\0' && !line_is(r.line, "END")) {
+        io_strip_blanks(r.line);
+        if (io_parse_epoch_line(r.filled, r.line, &r.count_in_force, s.trace_indices, s.sv_numbers) == -1)
+            return -1;
+        if (decimation == decimate_step) {
+            decimation = 1;
+            if (!storing) {
+                for (int k = 0; k < r.count_in_force; ++k) {
+                    add_one(s.value_count[s.trace_indices[k]]);
+                    average_value(r, s.trace_indices[k], false);
+                }
+            }
+            if (r.count_in_force > 0) {
+                const std::int16_t length = read_line(r);
+                if (storing && length == 0) {
+                    std::printf("Empty data line found!\n");
+                    return -1;
+                }
+            }
+            std::int16_t position = 0;
+            for (int k = 0; k < r.count_in_force; ++k) {
+                const int i = s.trace_indices[k];
+                if (storing && !average_value(r, i, true))
+                    return refuse(r, "More data points or flags than counted");
+                next_token(r, position);
+                if (!storing)
+                    count_token(r, i);
+                else if (!store_token(r, i))
+                    return refuse(r, "More data points or flags than counted");
+            }
+        } else {
+            if (r.count_in_force > 0)
+                read_line(r);
+            add_one(decimation);
+        }
+        read_line(r);
+        r.epoch = float(r.epoch + 1.0);
+    }
+    return 1;
+}
+
+// Reads lines up to the first that does not begin with a letter; false when
+// the end of the stream came first.
+bool skip_letter_lines(reader& r)
+{
+    do {
+        read_line(r);
+        if (std::feof(r.stream))
+            return false;
+    } while (io_is_letter(r.line[0]));
+    return true;
+}
+
+// Header, first pass, allocation and second pass; the caller releases the
+// working arrays whatever this returns.
+std::int16_t read_file(reader& r)
+{
+    plot* filled = r.filled;
+    if (read_line(r) == 0)
+        return refuse(r, "First line of data file is empty!");
+    if (!line_is(r.line, "COMPACT"))
+        return refuse(r, "File is not COMPACT format, can not read");
+    while (!is_header_line(r.line)) {
+        read_line(r);
+        if (std::feof(r.stream))
+            return refuse(r, "No EPOCH or SVS line");
+    }
+
+    const std::int16_t trace_count = io_count_svs(r.line);
+    if (trace_count == 0) {
+        std::printf("No SVS poairs in the header line!\nFile %s\n", filled->file_name);
+        return -1;
+    }
+    std::printf("%d SV's found\n", trace_count);
+    filled->traces = static_cast<trace_header*>(
+        labelled_calloc(trace_count, sizeof(trace_header), "trace header"));
+    // Set together with the table, so that discarding a plot after any later
+    // failure finds every array attached to it.
+    filled->trace_count = trace_count;
+    r.state = allocate_state(trace_count);
+    io_strip_blanks(r.line);
+    io_drop_word(r.line);
+    io_strip_blanks(r.line);
+    read_sv_numbers(r.line, filled);
+
+    if (!skip_letter_lines(r))
+        return refuse(r, "No data lines found");
+    r.first_epoch = float(io_integer_value(r.line));
+
+    reader_state& s = r.state;
+    for (int i = 0; i < trace_count; ++i) {
+        s.last_epoch[i] = float(r.first_epoch - 1.0);
+        s.warned[i] = 1;
+        trace_header& trace = filled->traces[i];
+        trace.point_count = 0;
+        trace.flag_count = 0;
+        trace.shown = 0;
+    }
+    filled->traces[0].shown = 1;
+
+    std::printf("Will now count data points in file\n");
+    if (read_data_section(r, false) == -1)
+        return -1;
+
+    std::int16_t total_values = 0, total_points = 0, total_flags = 0;
+    for (int i = 0; i < trace_count; ++i) {
+        trace_header& trace = filled->traces[i];
+        // Sized from the true counts: past 16,382 points or flags the block is
+        // over the limit and refused, as it must be, however the 16-bit count wrapped.
+        const std::size_t points = std::size_t(s.counted_points[i]) + 1;
+        const std::size_t flags = std::size_t(s.counted_flags[i]) + 1;
+        trace.x = static_cast<float*>(labelled_calloc(points, sizeof(float), "trace x values"));
+        trace.y = static_cast<float*>(labelled_calloc(points, sizeof(float), "trace y values"));
+        trace.flags = static_cast<trace_flag*>(labelled_calloc(flags, sizeof(trace_flag), "trace flags"));
+        std::printf("%d points (%d allocated) and %d flags for SV%d\n", s.value_count[i], s.point_count[i],
+                    s.flag_count[i], trace.sv);
+        s.group_count[i] = 0;
+        total_values = static_cast<std::int16_t>(total_values + s.value_count[i]);
+        total_points = static_cast<std::int16_t>(total_points + s.point_count[i]);
+        total_flags = static_cast<std::int16_t>(total_flags + s.flag_count[i]);
+    }
+    std::printf("\n%d points (%d allocated) and %d flags\n", total_values, total_points, total_flags);
+
+    // The second pass finds the data again by skipping the letter lines from
+    // the start of the file; the end of the stream simply ends the search.
+    std::rewind(r.stream);
+    do
+        read_line(r);
+    while (io_is_letter(r.line[0]));
+    std::printf("Will now read data points into memory\n");
+    r.reciprocal = float(1.0 / smooth_count);
+    if (read_data_section(r, true) == -1)
+        return -1;
+
+    for (int i = 0; i < trace_count; ++i) {
+        const std::int16_t group = s.group_count[i];
+        if (group == 0)
+            continue;
+        trace_header& trace = filled->traces[i];
+        float& y = trace.y[trace.point_count - 1];
+        const float mean = float(double(y) / r.reciprocal);
+        y = float(double(mean) / group);
+    }
+    std::printf("Finished reading data\n");
+    return 1;
+}
+
+}  // namespace
+
+std::int16_t io_count_svs(const char* header_line)
+{
+    const char* c = header_line;
+    while (*c == ' ')
+        ++c;
+    while (*c != '\0' && *c != ' ' && *c != '\n')
+        ++c;
+    std::int16_t count = 0;
+    for (; *c != '\0'; ++c)
+        if (*c == ':')
+            ++count;
+    return count;
+}
+
+std::int16_t io_parse_epoch_line(const plot* filled, const char* line, std::int16_t* count_in_force,
+                                 std::int16_t* trace_indices, std::int16_t* sv_numbers)
+{
+    char token[io_token_capacity];
+    std::int16_t position = 0;
+    io_next_token(line, &position, token, io_token_capacity);
+    const std::int16_t count = io_integer_value(token);
+    if (count < 0)
+        return 1;
+    if (count > filled->trace_count) {
+        std::printf("Too many SVs in epoch line\nFile: %s\n", filled->file_name);
+        return -1;
+    }
+    for (int k = 0; k < count; ++k) {
+        io_skip_blanks(line, &position);
+        io_next_token(line, &position, token, io_token_capacity);
+        const int index = io_integer_value(token) - 1;
+        if (index < 0 || index >= filled->trace_count) {
+            std::printf("Bad SV index in epoch line\nFile: %s\n", filled->file_name);
+            return -1;
+        }
+        trace_indices[k] = static_cast<std::int16_t>(index);
+        sv_numbers[k] = filled->traces[index].sv;
+    }
+    *count_in_force = count;
+    return 1;
+}
+
+std::int16_t io_rdfl(const char* file_name, std::FILE* stream, plot* filled)
+{
+    reader r{};
+    r.stream = stream;
+    r.filled = filled;
+    // Messages name the file as the plot will hold it.
+    copy_file_name(filled, file_name);
+    const std::int16_t result = read_file(r);
+    release_state(r.state);
+    return result;
+}
