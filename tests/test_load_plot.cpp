@@ -157,3 +157,35 @@ TEST(LoadPlot, AFailedReadReturnsMinusOneAndPrintsNoAutoscaling)
     EXPECT_STREQ(loaded->time_axis.name, "");
     plot_discard(loaded);
 }
+
+TEST(LoadPlot, ASuccessfulLoadPrintsAutoscalingAfterTheReaderAndPreparesBothAxes)
+{
+    std::FILE* stream = std::fopen(DROVIK_FIXTURES "/axes-two-svs.cmp", "r");
+    ASSERT_NE(stream, nullptr);
+    plot* loaded = plot_create();
+    loaded->prev_index = 5;
+    testing::internal::CaptureStdout();
+    const std::int16_t result = io_load_plot("axes-two-svs.cmp", stream, loaded);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::fclose(stream);
+
+    EXPECT_EQ(result, 1);
+    const std::string last_line = "Autoscaling data\n";
+    ASSERT_GT(printed.size(), last_line.size());
+    EXPECT_EQ(printed.substr(printed.size() - last_line.size()), last_line) << printed;
+    EXPECT_EQ(printed.find(last_line), printed.size() - last_line.size()) << printed;
+    EXPECT_EQ(loaded->prev_index, 0);
+    // SV 3 at epochs 1 and 2 (1.5, 2.5), SV 7 at epoch 2 (-4), not shown.
+    EXPECT_EQ(loaded->world_box.x_max, 2);
+    EXPECT_EQ(loaded->world_box.x_min, 1);
+    EXPECT_EQ(loaded->world_box.y_max, 2.5f);
+    EXPECT_EQ(loaded->world_box.y_min, -4);
+    EXPECT_STREQ(loaded->time_axis.units[loaded->time_axis.display_unit].name, "epochs");
+    EXPECT_EQ(loaded->time_axis.major_step, 0.2f);
+    EXPECT_STREQ(loaded->distance_axis.units[loaded->distance_axis.display_unit].name, "m");
+    EXPECT_EQ(loaded->distance_axis.major_step, 1.0f);
+    EXPECT_EQ(loaded->distance_axis.major_first, -4.0f);
+    EXPECT_EQ(loaded->distance_axis.major_last, 2.0f);
+    EXPECT_STREQ(loaded->distance_axis.label_format, "%.1f");
+    plot_discard(loaded);
+}
