@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The key loop in a window: under a virtual X display drovik opens its window
+# on an example file, takes N, Right, A, M, D and Q from the window, and the
+# drovik.ps it writes equals the one written off-screen with the same keys
+# from standard input; the window's own pixels show the dumped screen.
+set -u
+drovik=$(realpath "$1")
+source_dir=$(realpath "$2")
+for tool in Xvfb xdotool xwd python3; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
+done
+data="$source_dir/examples/0882-range-30s.cmp"
+work=$(mktemp -d)
+xvfb_pid=""
+drovik_pid=""
+cleanup() {
+    [[ -n $drovik_pid ]] && kill "$drovik_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+# Waits until drovik.ps in the current directory holds N whole pages.
+wait_for_pages() {
+    for _ in $(seq 100); do
+        [[ -f drovik.ps && $(grep -c '^grestore$' drovik.ps) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The same keys off-screen: Right is the bytes 0 and 0x4D; the end of input is Q.
+mkdir offscreen window
+(cd offscreen && printf 'n\0\x4damd' | SDL_VIDEODRIVER=offscreen "$drovik" "$data" >stdout.txt 2>&1) ||
+    fail "off-screen run ended with status $?"
+
+# Xvfb picks a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s display.txt ]] && break
+    sleep 0.1
+done
+[[ -s display.txt ]] || { cat xvfb.log; echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 display.txt)"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+cd window
+"$drovik" "$data" </dev/null >stdout.txt 2>&1 &
+drovik_pid=$!
+window_id=$(timeout 20 xdotool search --sync --name '^drovik$' | head -n 1)
+[[ -n $window_id ]] || { fail "no window named drovik"; exit 1; }
+xdotool windowfocus --sync "$window_id"
+xdotool key --window "$window_id" n Right a m d
+wait_for_pages 1 || fail "the window's D wrote no page"
+sleep 0.5
+xwd -silent -id "$window_id" >shot.xwd
+
+cmp -s drovik.ps ../offscreen/drovik.ps || fail "the window's drovik.ps differs from the off-screen one"
+
+# Every screen pixel of the page against the window, which shows the screen
+# at twice its size: screen pixel (x, y) is window pixel (2x, 2y).
+python3 - shot.xwd drovik.ps <<'PYTHON' || fail "the window does not show the dumped screen"
+import struct, sys
+DISPLAY = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+data = open(sys.argv[1], 'rb').read()
+fields = struct.unpack('>25I', data[:100])
+header_size, width, height = fields[0], fields[4], fields[5]
+byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+masks, colour_count = fields[14:17], fields[19]
+if bits_per_pixel != 32 or (width, height) != (1280, 960):
+    sys.exit('unexpected window picture %d x %d at %d bits' % (width, height, bits_per_pixel))
+start = header_size + 12 * colour_count
+def channel(value, mask):
+    return (value & mask) >> ((mask & -mask).bit_length() - 1)
+rows = [line.strip()[1:-1] for line in open(sys.argv[2]) if line.startswith('<')]
+if len(rows) != 480:
+    sys.exit('%d rows in drovik.ps' % len(rows))
+bad = 0
+colours = set()
+for y in range(480):
+    for x in range(640):
+        colour = int(rows[y][x], 16)
+        colours.add(colour)
+        offset = start + 2 * y * bytes_per_line + 8 * x
+        value = int.from_bytes(data[offset:offset + 4], 'little' if byte_order == 0 else 'big')
+        got = tuple(channel(value, m) for m in masks)
+        c = DISPLAY[colour]
+        if got != ((c >> 16) & 255, (c >> 8) & 255, c & 255):
+            bad += 1
+if len(colours) < 8:
+    sys.exit('only %d colours on the screen' % len(colours))
+if bad:
+    sys.exit('%d pixels differ' % bad)
+PYTHON
+
+xdotool key --window "$window_id" q
+status=""
+for _ in $(seq 100); do
+    kill -0 "$drovik_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$drovik_pid" 2>/dev/null; then
+    fail "Q did not end drovik"
+else
+    wait "$drovik_pid"
+    status=$?
+    [[ $status == 0 ]] || fail "drovik ended with status $status"
+fi
+drovik_pid=""
+[[ $(tail -n 1 stdout.txt) == "Version date: 06/12/94" ]] || fail "no version line after Q"
+cd ..
+
+if ((failures > 0)); then
+    echo "$failures failures"
+    exit 1
+fi
+echo "all window key checks passed"
