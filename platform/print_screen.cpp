@@ -82,8 +82,8 @@ bool write_png(std::FILE* stream, png_failure* failure)
 }
 
 // Writes the picture to an open stream and closes it; on failure says why on
-// standard error and removes the unfinished file.
-int write_and_close(std::FILE* stream, const char* path)
+// standard error and, if this service created the file, removes it unfinished.
+int write_and_close(std::FILE* stream, const char* path, bool created_here)
 {
     png_failure failure{};
     errno = 0;
@@ -98,7 +98,8 @@ int write_and_close(std::FILE* stream, const char* path)
     }
     if (!written) {
         report(path, failure.reason);
-        std::remove(path);
+        if (created_here)
+            std::remove(path);
         return -1;
     }
     return 0;
@@ -113,7 +114,9 @@ int print_screen_to(const char* path)
         report(path, std::strerror(errno));
         return -1;
     }
-    return write_and_close(stream, path);
+    // The path may name something that was there before (even a device), so
+    // it is never removed.
+    return write_and_close(stream, path, false);
 }
 
 int print_screen()
@@ -137,7 +140,7 @@ int print_screen()
             std::remove(name);
             return -1;
         }
-        return write_and_close(stream, name);
+        return write_and_close(stream, name, true);
     }
     std::fprintf(stderr, "Could not write picture: drovik-001.png to drovik-%d.png all exist\n",
                  last_print_number);
