@@ -1,7 +1,6 @@
 #include "hardcopy/postscript.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +55,12 @@ unsigned colour_sample(int x, int y)
     return colour > 15 ? 15u : static_cast<unsigned>(colour) & 15u;
 }
 
+// A pixel's 1-bit sample: 0 for colour 0, 1 for every other colour.
+unsigned mono_sample(int x, int y)
+{
+    return getpixel(x, y) != 0 ? 1u : 0u;
+}
+
 // Whether drovik.ps is there. A file that exists but cannot be read (write
 // permission only) still exists: taking it for missing would create it anew
 // and lose its pages.
@@ -68,8 +73,6 @@ bool dump_file_exists()
     }
     return errno != ENOENT;
 }
-
-}  // namespace
 
 // Two hexadecimal digits for every byte value, as "%2.2X" writes them.
 struct hex_pair_table {
@@ -84,11 +87,7 @@ struct hex_pair_table {
 };
 constexpr hex_pair_table hex_pairs;
 
-// A pixel's 1-bit sample: 0 for colour 0, 1 for every other colour.
-unsigned mono_sample(int x, int y)
-{
-    return getpixel(x, y) != 0 ? 1u : 0u;
-}
+}  // namespace
 
 // The bits of each byte fill from the top down; a byte left unfinished at the
 // row's end keeps zero bits.
