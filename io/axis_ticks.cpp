@@ -65,14 +65,12 @@ void plt_widen_range(float* low, float* high)
     *high = float(double(value) + 0.5);
     if (usable_width(*low, *high))
         return;
-    // Above 2^23 a float cannot hold value +- 0.5: take the neighbours instead,
-    // staying at the value itself where the neighbour would be infinite.
-    *low = std::nextafter(value, -INFINITY);
-    *high = std::nextafter(value, INFINITY);
-    if (std::isinf(*low))
-        *low = value;
-    if (std::isinf(*high))
-        *high = value;
+    // Above 2^23 a float cannot hold value +- 0.5. The neighbouring floats
+    // alone would do for the map, but tick steps below the float spacing would
+    // never advance a sum of steps: widen by a part of the value instead.
+    const float width = std::fabs(value) * empty_range_relative_width;
+    *low = std::fmax(value - width, -FLT_MAX);
+    *high = std::fmin(value + width, FLT_MAX);
 }
 
 void plt_usable_range(float* low, float* high)

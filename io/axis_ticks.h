@@ -37,9 +37,14 @@ void plt_axis_ticks(plot* ticked, std::int16_t axis_number);
 // Writes the label format for a major step into a buffer of 10 characters.
 void plt_label_format(float major_step, char* format_buffer);
 
+// Where v +- 0.5 rounds back to v (beyond 2^23), an empty range around v is
+// widened by this part of |v| each way instead: wide enough that tick steps
+// stay well above the float spacing, so summing them always advances.
+constexpr float empty_range_relative_width = 1.0e-4f;
+
 // Widens a finite range without usable width: first to high - 0.5 .. high + 0.5
-// (in floats), and where floats are too coarse for that (beyond 2^23) to the
-// neighbouring floats of high. Leaves a usable range as it is.
+// (in floats), and where floats are too coarse for that to high -+ |high| x
+// empty_range_relative_width, kept finite. Leaves a usable range as it is.
 void plt_widen_range(float* low, float* high);
 
 // Makes any pair of limits usable for ticks: a NaN limit takes the other one

@@ -157,15 +157,18 @@ TEST(AxisTicks, WideningKeepsUsableRangesAndGivesEmptyOnesAWidth)
         {100, 100, 99.5f, 100.5f},
         {0, 0, -0.5f, 0.5f},
         {0, 1.0e-40f, -0.5f, 0.5f},  // too narrow to map onto a panel
-        {8388610, 8388610, 8388609, 8388611},  // v +- 0.5 rounds back to v
-        {1.0e30f, 1.0e30f, std::nextafter(1.0e30f, 0.0f), std::nextafter(1.0e30f, FLT_MAX)},
-        {FLT_MAX, FLT_MAX, std::nextafter(FLT_MAX, 0.0f), FLT_MAX},
+        {8388609, 8388609, 8388608, 8388610},  // v +- 0.5 rounds to the even neighbours
+        // v +- 0.5 rounds back to v: widened by a part of v.
+        {8388610, 8388610, 8387771.139f, 8389448.861f},
+        {-2.0e7f, -2.0e7f, -20002000, -19998000},
+        {1.0e30f, 1.0e30f, 0.9999e30f, 1.0001e30f},
+        {FLT_MAX, FLT_MAX, FLT_MAX * 0.9999f, FLT_MAX},
     };
     for (const auto& c : cases) {
         float low = c.low;
         float high = c.high;
         plt_widen_range(&low, &high);
-        EXPECT_EQ(low, c.widened_low) << c.low << " to " << c.high;
-        EXPECT_EQ(high, c.widened_high) << c.low << " to " << c.high;
+        EXPECT_FLOAT_EQ(low, c.widened_low) << c.low << " to " << c.high;
+        EXPECT_FLOAT_EQ(high, c.widened_high) << c.low << " to " << c.high;
     }
 }

@@ -58,9 +58,8 @@ const range_case range_cases[] = {
     {"values that are not finite are passed over",
      {{1, {1, 2, 3, 4, 5}, {nan, 1, inf, 3, -inf}}}, {5, 1, 3, 1}},
     {"no finite value", {{1, {1, 2}, {nan, inf}}}, {2, 1, 0.5f, -0.5f}},
-    // v +- 0.5 rounds back to v above 2^23: the neighbouring floats are taken.
-    {"equal values beyond 2^23", {{1, {1, 2}, {1.0e10f, 1.0e10f}}},
-     {2, 1, std::nextafter(1.0e10f, inf), std::nextafter(1.0e10f, 0.0f)}},
+    // v +- 0.5 rounds back to v above 2^23: widened by a part of v instead.
+    {"equal values beyond 2^23", {{1, {1, 2}, {1.0e10f, 1.0e10f}}}, {2, 1, 1.0001e10f, 0.9999e10f}},
 };
 
 }  // namespace
@@ -71,16 +70,16 @@ TEST(LoadPlot, DataRangeCoversEveryPointAndWidensEmptyRanges)
         hand_filled_plot filled(c.traces);
         plt_data_range(&filled.record);
         const box& got = filled.record.world_box;
-        EXPECT_EQ(got.x_max, c.expected.x_max) << c.what;
-        EXPECT_EQ(got.x_min, c.expected.x_min) << c.what;
-        EXPECT_EQ(got.y_max, c.expected.y_max) << c.what;
-        EXPECT_EQ(got.y_min, c.expected.y_min) << c.what;
+        EXPECT_FLOAT_EQ(got.x_max, c.expected.x_max) << c.what;
+        EXPECT_FLOAT_EQ(got.x_min, c.expected.x_min) << c.what;
+        EXPECT_FLOAT_EQ(got.y_max, c.expected.y_max) << c.what;
+        EXPECT_FLOAT_EQ(got.y_min, c.expected.y_min) << c.what;
     }
 }
 
-TEST(LoadPlot, HugeEqualValuesGiveAUsableRangeAndFiniteTicks)
+TEST(LoadPlot, HugeEqualValuesGiveARangeWhoseTicksCanBeSummed)
 {
-    for (float v : {8388610.0f, -3.0e9f, 1.0e30f, std::numeric_limits<float>::max()}) {
+    for (float v : {8388610.0f, 2.2e7f, -3.0e9f, 1.0e30f, std::numeric_limits<float>::max()}) {
         hand_filled_plot filled({{1, {7}, {v}}});
         plt_data_range(&filled.record);
         plt_init_time_axis(&filled.record.time_axis);
@@ -89,9 +88,19 @@ TEST(LoadPlot, HugeEqualValuesGiveAUsableRangeAndFiniteTicks)
         const box& range = filled.record.world_box;
         EXPECT_GT(range.y_max, range.y_min) << v;
         EXPECT_TRUE(std::isfinite(range.y_max - range.y_min)) << v;
+        // The drawing walks the ticks by adding the step in floats: every
+        // step must advance the sum, and the walk must end.
         const axis& a = filled.record.distance_axis;
-        EXPECT_TRUE(std::isfinite(a.major_first) && std::isfinite(a.major_last)) << v;
-        EXPECT_GT(a.major_step, 0) << v;
+        ASSERT_TRUE(std::isfinite(a.minor_first) && std::isfinite(a.minor_last)) << v;
+        float tick = a.minor_first;
+        int steps = 0;
+        while (tick <= a.minor_last && steps <= 100) {
+            const float next = tick + a.minor_step;
+            EXPECT_GT(next, tick) << v;
+            tick = next;
+            ++steps;
+        }
+        EXPECT_LE(steps, 100) << v;
     }
 }
 
