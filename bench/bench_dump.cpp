@@ -23,15 +23,25 @@
 
 namespace {
 
-// A fresh directory for the pages, entered once for the whole run.
+char scratch_directory[] = "/tmp/drovik-bench-XXXXXX";
+
+void leave_scratch_directory()
+{
+    std::remove(dump_file_name);
+    if (chdir("/") == 0)
+        rmdir(scratch_directory);
+}
+
+// A fresh directory for the pages, entered once for the whole run and
+// removed at its end.
 void enter_scratch_directory()
 {
     static bool entered = false;
     if (entered)
         return;
-    char pattern[] = "/tmp/drovik-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0)
+    if (mkdtemp(scratch_directory) == nullptr || chdir(scratch_directory) != 0)
         std::abort();
+    std::atexit(leave_scratch_directory);
     entered = true;
 }
 
