@@ -76,7 +76,9 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
 
 int drovik_run(int argc, char** argv)
 {
-    plot_list list = nullptr;
+    // The plots live as long as the program: they are released only by its end,
+    // and stay reachable until then.
+    static plot_list list = nullptr;
     plot_list_create(&list);
 
     std::vector<bool> consumed;
