@@ -6,33 +6,6 @@
 
 pen_state pen = {0, 0, 0};
 
-namespace {
-
-// Truncation toward zero after cutting into the 16-bit range: a plain cast of a
-// float beyond the range of the target type is undefined.
-std::int16_t whole_part(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v <= -32768.0)
-        return INT16_MIN;
-    if (v >= 32767.0)
-        return INT16_MAX;
-    return static_cast<std::int16_t>(v);
-}
-
-}  // namespace
-
-std::int16_t plt_pixel(float v)
-{
-    return whole_part(double(v) + 0.5);
-}
-
-std::int16_t plt_text_pixel(double v)
-{
-    return whole_part(v);
-}
-
 box_map plt_box_map(const box& screen_box, const box& world_box)
 {
     const float sx = float((double(screen_box.x_max) - screen_box.x_min) /
@@ -59,17 +32,8 @@ void plt_move_to(float x, float y)
     moveto(px, py);
 }
 
-void plt_line_to(float x, float y)
+void plt_pen_line(std::int16_t px, std::int16_t py)
 {
-    const std::int16_t px = plt_pixel(x);
-    const std::int16_t py = plt_pixel(y);
-    // Runs of points on one pixel are common in dense traces: only the first
-    // zero-length line after a move reaches the device, to set that pixel.
-    if (px == pen.pen_x && py == pen.pen_y) {
-        if (pen.pen_repeat == 1)
-            return;
-        pen.pen_repeat = 1;
-    }
     lineto(px, py);
     pen.pen_x = px;
     pen.pen_y = py;

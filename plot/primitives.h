@@ -43,20 +43,48 @@ extern pen_state pen;
 // The map that puts world_box on screen_box.
 box_map plt_box_map(const box& screen_box, const box& world_box);
 
-// The pixel of a float screen coordinate: the integer part of v + 0.5, so
-// -0.7 gives 0 and -1.7 gives -1. NOTE: values beyond the 16-bit range are cut
-// to its ends and NaN gives 0, so no float can make the conversion undefined.
-std::int16_t plt_pixel(float v);
+// A text position: the integer part of v, cut into the 16-bit range. NOTE:
+// values beyond the range stay at its ends and NaN gives 0, so no float can
+// make the conversion undefined.
+inline std::int16_t plt_text_pixel(double v)
+{
+    if (v != v)
+        return 0;
+    const double cut = v < -32768.0 ? -32768.0 : (v > 32767.0 ? 32767.0 : v);
+    return static_cast<std::int16_t>(cut);
+}
 
-// A text position: the integer part of v, cut into the 16-bit range like plt_pixel.
-std::int16_t plt_text_pixel(double v);
+// The pixel of a float screen coordinate: the integer part of v + 0.5, so
+// -0.7 gives 0 and -1.7 gives -1; cut into the 16-bit range like a text position.
+inline std::int16_t plt_pixel(float v)
+{
+    return plt_text_pixel(double(v) + 0.5);
+}
 
 // Moves the pen to the pixel nearest (x, y).
 void plt_move_to(float x, float y);
 
-// Draws from the pen to the pixel nearest (x, y); of the zero-length lines
-// since the last move only the first is drawn.
-void plt_line_to(float x, float y);
+// The device part of plt_line_to: the line to the pixel, and the pen moved there.
+void plt_pen_line(std::int16_t px, std::int16_t py);
+
+// Draws from the pen to the pixel (px, py); of the zero-length lines since the
+// last move only the first is drawn. Inline because dense traces put many
+// points on one pixel and most calls end at the test.
+inline void plt_line_to_pixel(std::int16_t px, std::int16_t py)
+{
+    if (px == pen.pen_x && py == pen.pen_y) {
+        if (pen.pen_repeat == 1)
+            return;
+        pen.pen_repeat = 1;
+    }
+    plt_pen_line(px, py);
+}
+
+// Draws from the pen to the pixel nearest (x, y), by the same rule.
+inline void plt_line_to(float x, float y)
+{
+    plt_line_to_pixel(plt_pixel(x), plt_pixel(y));
+}
 
 // Fills a rectangle with a colour, outlined in the drawing colour.
 void plt_fill_box(const pixel_box& filled, std::int16_t colour);

@@ -2,6 +2,7 @@
 // points, point squares cut back at the edges, colours and mono.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "drawing_fixtures.h"
@@ -101,6 +102,75 @@ TEST(Traces, SquaresAreCutBackAtTheEdges)
         EXPECT_EQ(count_set(c.left, c.top, c.right, c.bottom), area) << c.wx << ", " << c.wy;
         EXPECT_EQ(count_set_screen(), area);
     }
+}
+
+// The point square and polyline exactly as written out, every point with its
+// ten line calls: the reference for the drawing that passes over repeats.
+void draw_trace_point_by_point(const trace_header& trace, const box& s, const box_map& map)
+{
+    bool pen_down = false;
+    for (int i = 0; i < trace.point_count; ++i) {
+        const float sx = float(double(map.x_from_x) * trace.x[i] + double(map.x_from_y) * trace.y[i] +
+                               map.x_offset);
+        const float sy = float(double(map.y_from_x) * trace.x[i] + double(map.y_from_y) * trace.y[i] +
+                               map.y_offset);
+        if (double(sx) - 0.5 > s.x_max || double(sx) + 0.5 < s.x_min || double(sy) - 0.5 > s.y_max ||
+            double(sy) + 0.5 < s.y_min) {
+            pen_down = false;
+            continue;
+        }
+        pen_down ? plt_line_to(sx, sy) : plt_move_to(sx, sy);
+        pen_down = true;
+        float right = float(double(sx) + 1), left = float(double(sx) - 1);
+        float lower = float(double(sy) + 1), upper = float(double(sy) - 1);
+        if (double(right) + 0.5 > s.x_max) right = s.x_max;
+        if (double(left) - 0.5 < s.x_min) left = s.x_min;
+        if (double(lower) + 0.5 > s.y_max) lower = s.y_max;
+        if (double(upper) - 0.5 < s.y_min) upper = s.y_min;
+        const float corners[8][2] = {{left, lower}, {right, lower}, {right, upper}, {left, upper},
+                                     {left, lower}, {right, lower}, {left, upper}, {right, upper}};
+        for (const auto& corner : corners)
+            plt_line_to(corner[0], corner[1]);
+        plt_line_to(sx, sy);
+    }
+}
+
+TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
+{
+    struct scene {
+        box panel, world;
+        std::vector<float> x, y;
+    };
+    std::vector<scene> scenes;
+    // Many points to a pixel, wandering over all four edges and out, on a
+    // panel whose edges are not whole world units.
+    scenes.push_back({box{311, 17, 97, 13}, world, {}, {}});
+    for (int k = 0; k < 20000; ++k) {
+        scenes[0].x.push_back(float(k) / 200.0f);
+        scenes[0].y.push_back(float(50 + 56 * std::sin(k / 900.0) + 3 * std::sin(k / 7.0)));
+    }
+    // Two points on pixel 511 whose right corners differ: just below 511.5
+    // the float sum with 1 rounds up to 512.5, which is pixel 513.
+    const float below_half = std::nextafter(511.5f, 0.0f);
+    scenes.push_back({box{600, 0, 110, 10}, box{600, 0, 100, 0}, {511.2f, below_half, 511.3f},
+                      {50, 50, 50}});
+    for (const scene& c : scenes) {
+        plot_fixture fixture("T", c.panel, c.world, {shown_trace(c.x, c.y)});
+        fresh_screen();
+        draw_trace_point_by_point(fixture.headers[0], c.panel, plt_box_map(c.panel, c.world));
+        const std::vector<std::uint8_t> expected(graphics_framebuffer(),
+                                                 graphics_framebuffer() + screen_width * screen_height);
+        const pen_state expected_pen = pen;
+        fresh_screen();
+        plt_draw_traces(fixture.get());
+        const std::vector<std::uint8_t> drawn(graphics_framebuffer(),
+                                              graphics_framebuffer() + screen_width * screen_height);
+        EXPECT_TRUE(drawn == expected) << c.x.size() << " points";
+        EXPECT_EQ(pen.pen_x, expected_pen.pen_x);
+        EXPECT_EQ(pen.pen_y, expected_pen.pen_y);
+        EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat);
+    }
+    EXPECT_EQ(pixel(513, 59), 15);
 }
 
 TEST(Traces, ColoursCycleOverShownTracesOnly)
