@@ -48,10 +48,11 @@ box_map plt_box_map(const box& screen_box, const box& world_box);
 // make the conversion undefined.
 inline std::int16_t plt_text_pixel(double v)
 {
+    if (v > -32768.0 && v < 32767.0)
+        return static_cast<std::int16_t>(v);
     if (v != v)
         return 0;
-    const double cut = v < -32768.0 ? -32768.0 : (v > 32767.0 ? 32767.0 : v);
-    return static_cast<std::int16_t>(cut);
+    return v < 0 ? INT16_MIN : INT16_MAX;
 }
 
 // The pixel of a float screen coordinate: the integer part of v + 0.5, so
