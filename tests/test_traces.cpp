@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "drawing_fixtures.h"
@@ -45,14 +46,18 @@ TEST(Traces, InsideUpToHalfAPixelBeyondEachEdge)
 
 TEST(Traces, AnOutsidePointBreaksTheLineWhole)
 {
-    fresh_screen();
-    show_squares = 0;
-    plot_fixture fixture("T", panel, world, {shown_trace({20, 50, 80}, {50, 500, 50})});
-    plt_draw_traces(fixture.get());
-    EXPECT_EQ(graphics_counts().moveto, 2);
-    EXPECT_EQ(pixel(30, 60), 15);
-    EXPECT_EQ(pixel(90, 60), 15);
-    EXPECT_EQ(count_set_screen(), 2);  // no part of the lines to the outside point
+    // A NaN value (the mean of infinities of both signs) has no place: it breaks the line too.
+    for (float middle : {500.0f, -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()}) {
+        fresh_screen();
+        show_squares = 0;
+        plot_fixture fixture("T", panel, world, {shown_trace({20, 50, 80}, {50, middle, 50})});
+        plt_draw_traces(fixture.get());
+        EXPECT_EQ(graphics_counts().moveto, 2) << middle;
+        EXPECT_EQ(pixel(30, 60), 15);
+        EXPECT_EQ(pixel(90, 60), 15);
+        EXPECT_EQ(count_set_screen(), 2) << middle;  // no part of the lines to the outside point
+    }
 }
 
 TEST(Traces, LoneInsidePointShowsAsAPixelOrItsSquare)
