@@ -16,7 +16,7 @@
 
 namespace drawing_test {
 
-struct trace_spec {
+struct trace_setup {
     std::int16_t sv;
     std::int16_t shown;
     std::vector<float> x;
@@ -27,27 +27,27 @@ struct trace_spec {
 // One plot whose trace arrays live in the fixture itself.
 struct plot_fixture {
     plot record{};
-    std::vector<trace_spec> specs;
+    std::vector<trace_setup> setups;
     std::vector<trace_header> headers;
 
-    plot_fixture(const char* name, box screen_box, box world_box, std::vector<trace_spec> traces)
-        : specs(std::move(traces))
+    plot_fixture(const char* name, box screen_box, box world_box, std::vector<trace_setup> traces)
+        : setups(std::move(traces))
     {
         std::strncpy(record.file_name, name, sizeof record.file_name - 1);
         record.screen_box = screen_box;
         record.world_box = world_box;
-        for (trace_spec& spec : specs) {
+        for (trace_setup& setup : setups) {
             trace_header header{};
-            header.sv = spec.sv;
-            header.shown = spec.shown;
-            header.point_count = static_cast<std::int16_t>(spec.x.size());
-            spec.x.push_back(0.0f);  // room for one more, as the reader allocates
-            spec.y.push_back(0.0f);
-            spec.flags.push_back(trace_flag{});
-            header.x = spec.x.data();
-            header.y = spec.y.data();
-            header.flag_count = static_cast<std::int16_t>(spec.flags.size() - 1);
-            header.flags = spec.flags.data();
+            header.sv = setup.sv;
+            header.shown = setup.shown;
+            header.point_count = static_cast<std::int16_t>(setup.x.size());
+            setup.x.push_back(0.0f);  // room for one more, as the reader allocates
+            setup.y.push_back(0.0f);
+            setup.flags.push_back(trace_flag{});
+            header.x = setup.x.data();
+            header.y = setup.y.data();
+            header.flag_count = static_cast<std::int16_t>(setup.flags.size() - 1);
+            header.flags = setup.flags.data();
             headers.push_back(header);
         }
         record.trace_count = static_cast<std::int16_t>(headers.size());
@@ -59,7 +59,7 @@ struct plot_fixture {
     plot* get() { return &record; }
 };
 
-struct tick_spec {
+struct tick_setup {
     float minor_first, minor_last, minor_step;
     float major_first, major_last, major_step;
     const char* label_format;
@@ -71,7 +71,7 @@ inline void set_unit(axis_unit& unit, const char* name, float scale)
     unit.scale = scale;
 }
 
-inline void set_ticks(axis& ticked, const tick_spec& ticks)
+inline void set_ticks(axis& ticked, const tick_setup& ticks)
 {
     ticked.minor_first = ticks.minor_first;
     ticked.minor_last = ticks.minor_last;
@@ -84,7 +84,7 @@ inline void set_ticks(axis& ticked, const tick_spec& ticks)
 
 // The two axes with their usual names and unit tables, ticks as given; the
 // distance axis displayed in display_unit ("mm" 0, "cm" 1, "m" 2, "km" 3).
-inline void set_axes(plot& ticked, const tick_spec& time, const tick_spec& distance,
+inline void set_axes(plot& ticked, const tick_setup& time, const tick_setup& distance,
                      std::int16_t display_unit = 2)
 {
     axis& t = ticked.time_axis;
@@ -107,7 +107,7 @@ inline void set_axes(plot& ticked, const tick_spec& time, const tick_spec& dista
 }
 
 // Ticks that draw nothing: the first lies beyond the last.
-constexpr tick_spec no_ticks = {1, 0, 1, 1, 0, 1, "%.1f"};
+constexpr tick_setup no_ticks = {1, 0, 1, 1, 0, 1, "%.1f"};
 
 // A clean screen, counters, pen and options before every drawing test.
 inline void fresh_screen()

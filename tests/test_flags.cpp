@@ -16,10 +16,10 @@ namespace {
 const box panel = {210, 10, 160, 10};
 const box world = {200, 0, 150, 0};
 
-trace_spec flagged(std::vector<float> x, std::vector<float> y, std::vector<trace_flag> flags,
+trace_setup flagged(std::vector<float> x, std::vector<float> y, std::vector<trace_flag> flags,
                    std::int16_t shown = 1)
 {
-    return trace_spec{1, shown, std::move(x), std::move(y), std::move(flags)};
+    return trace_setup{1, shown, std::move(x), std::move(y), std::move(flags)};
 }
 
 void draw_flags_of(plot_fixture& fixture)

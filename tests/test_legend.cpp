@@ -24,7 +24,7 @@ std::string legend_text(plot_fixture& fixture)
 TEST(Legend, NameAtTheEdgeThenTheShownSvs)
 {
     fresh_screen();
-    plot_fixture fixture("A.DAT", panel, world, {trace_spec{7, 1, {}, {}, {}}});
+    plot_fixture fixture("A.DAT", panel, world, {trace_setup{7, 1, {}, {}, {}}});
     plt_set_colour(15);
     plt_draw_sv_legend(fixture.get());
     // The rows from 13 to 6 above the panel; the labels 5 * 8 + 10 pixels on.
@@ -38,7 +38,7 @@ TEST(Legend, NameAtTheEdgeThenTheShownSvs)
 TEST(Legend, LabelsFollowTraceOrder)
 {
     const struct {
-        std::vector<trace_spec> traces;
+        std::vector<trace_setup> traces;
         std::string text;
     } cases[] = {
         {{{5, 1, {}, {}, {}}, {12, 1, {}, {}, {}}, {3, 1, {}, {}, {}}}, "SV05 SV12 SV03 "},
@@ -54,9 +54,9 @@ TEST(Legend, LabelsFollowTraceOrder)
 
 TEST(Legend, MoreShownSvsThanTheTextHoldsEndWithTheLastWholeLabel)
 {
-    std::vector<trace_spec> traces;
+    std::vector<trace_setup> traces;
     for (int sv = 0; sv < 300; ++sv)
-        traces.push_back(trace_spec{static_cast<std::int16_t>(sv + 1), 1, {}, {}, {}});
+        traces.push_back(trace_setup{static_cast<std::int16_t>(sv + 1), 1, {}, {}, {}});
     plot_fixture fixture("C", panel, world, traces);
     const std::string text = legend_text(fixture);
     // 99 labels of 5 characters and 201 of 6 would need 1701 characters; the

@@ -16,19 +16,19 @@ namespace {
 
 // Time 0 to 1000 epochs, ticks every 500 (minor 100); distance 0 to 50 m,
 // labels 0.0 to 50.0 every 10 (minor 5).
-constexpr tick_spec time_ticks = {0, 1000, 100, 0, 1000, 500, "%.1f"};
-constexpr tick_spec distance_ticks = {0, 50, 5, 0, 50, 10, "%.1f"};
+constexpr tick_setup time_ticks = {0, 1000, 100, 0, 1000, 500, "%.1f"};
+constexpr tick_setup distance_ticks = {0, 50, 5, 0, 50, 10, "%.1f"};
 
 struct screen_fixture {
     std::vector<std::unique_ptr<plot_fixture>> plots;
     std::vector<plot*> list;
 
-    explicit screen_fixture(int count, const tick_spec& distance = distance_ticks,
+    explicit screen_fixture(int count, const tick_setup& distance = distance_ticks,
                             box world = box{1000, 0, 50, 0})
     {
         for (int i = 0; i < count; ++i) {
             plots.push_back(std::make_unique<plot_fixture>(
-                "P.CMP", box{}, world, std::vector<trace_spec>{{1, 1, {0, 1000}, {0, 50}, {}}}));
+                "P.CMP", box{}, world, std::vector<trace_setup>{{1, 1, {0, 1000}, {0, 50}, {}}}));
             set_axes(plots.back()->record, time_ticks, distance);
             list.push_back(plots.back()->get());
         }
@@ -114,7 +114,7 @@ TEST(Axes, TicksLabelsAndTitlesOfOnePanel)
 TEST(Axes, WideLabelFormatWidensTheMarginButLabelsLoseTheirBlanks)
 {
     fresh_screen();
-    const tick_spec wide = {100, 150, 10, 123.42f, 123.42f, 1, "%11.5g"};
+    const tick_setup wide = {100, 150, 10, 123.42f, 123.42f, 1, "%11.5g"};
     screen_fixture screen(1, wide, box{1000, 0, 150, 100});
     EXPECT_EQ(plt_label_width(screen.list[0]), 88);
     plt_draw_screen(screen.get());
@@ -127,7 +127,7 @@ TEST(Axes, WideLabelFormatWidensTheMarginButLabelsLoseTheirBlanks)
 TEST(Axes, LabelWidthHasNoEndTolerance)
 {
     // The float sum of 0.1 from 9.0 passes 10.0 a little, so 10.0 is not measured.
-    screen_fixture screen(1, tick_spec{9, 10, 0.1f, 9, 10, 0.1f, "%.1f"});
+    screen_fixture screen(1, tick_setup{9, 10, 0.1f, 9, 10, 0.1f, "%.1f"});
     EXPECT_EQ(plt_label_width(screen.list[0]), 24);
 }
 
@@ -150,7 +150,7 @@ TEST(Axes, TickLoopsAlwaysEnd)
     for (const auto& c : cases) {
         fresh_screen();
         plot_fixture fixture("T", box{629, 53, 436, 16}, box{10, 0, 1, 0}, {});
-        set_axes(fixture.record, tick_spec{c.first, c.last, c.step, 1, 0, 1, "%.1f"}, no_ticks);
+        set_axes(fixture.record, tick_setup{c.first, c.last, c.step, 1, 0, 1, "%.1f"}, no_ticks);
         plt_draw_frame(fixture.get());
         EXPECT_EQ(graphics_counts().moveto - 1, c.ticks) << c.first << " " << c.last << " " << c.step;
     }

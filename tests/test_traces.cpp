@@ -17,9 +17,9 @@ namespace {
 const box panel = {110, 10, 110, 10};
 const box world = {100, 0, 100, 0};
 
-trace_spec shown_trace(std::vector<float> x, std::vector<float> y)
+trace_setup shown_trace(std::vector<float> x, std::vector<float> y)
 {
-    return trace_spec{1, 1, std::move(x), std::move(y), {}};
+    return trace_setup{1, 1, std::move(x), std::move(y), {}};
 }
 
 TEST(Traces, InsideUpToHalfAPixelBeyondEachEdge)
@@ -182,9 +182,9 @@ TEST(Traces, ColoursCycleOverShownTracesOnly)
 {
     fresh_screen();
     show_squares = 0;
-    std::vector<trace_spec> traces;
+    std::vector<trace_setup> traces;
     traces.push_back(shown_trace({0}, {0}));                 // shown 0: white
-    traces.push_back(trace_spec{2, 0, {1}, {0}, {}});        // hidden: not drawn, no colour used
+    traces.push_back(trace_setup{2, 0, {1}, {0}, {}});        // hidden: not drawn, no colour used
     traces.push_back(shown_trace({}, {}));                   // shown 1, no points: blue unused
     for (int i = 2; i <= 15; ++i)                            // shown 2 to 15
         traces.push_back(shown_trace({float(2 * i)}, {0}));
@@ -215,7 +215,7 @@ TEST(Traces, MonoKeepsTheColourInForce)
 TEST(Traces, NoShownTraceDrawsNothing)
 {
     fresh_screen();
-    plot_fixture fixture("T", panel, world, {trace_spec{1, 0, {10, 20}, {10, 20}, {}}});
+    plot_fixture fixture("T", panel, world, {trace_setup{1, 0, {10, 20}, {10, 20}, {}}});
     plt_set_colour(3);
     plt_draw_traces(fixture.get());
     EXPECT_EQ(count_set_screen(), 0);
