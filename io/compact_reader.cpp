@@ -75,38 +75,68 @@ struct reader {
     reader_state state;
     char line[io_line_capacity];
     char token[io_token_capacity];
+    std::size_t token_length;    // characters in token
     std::int16_t count_in_force;
     float epoch;                 // the current epoch number
     float first_epoch;
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
 };
 
-void add_one(std::int16_t& counter)
+void add_count(std::int16_t& counter, int added)
 {
     // 16-bit counters wrap, and the messages print them wrapped.
-    counter = static_cast<std::int16_t>(counter + 1);
+    counter = static_cast<std::int16_t>(counter + added);
+}
+
+void add_count(std::int32_t& counter, int added)
+{
+    counter = counter > INT32_MAX - added ? INT32_MAX : counter + added;
+}
+
+void add_one(std::int16_t& counter)
+{
+    add_count(counter, 1);
 }
 
 void add_one(std::int32_t& counter)
 {
-    if (counter < INT32_MAX)
-        ++counter;
+    add_count(counter, 1);
 }
 
-bool is_number_character(char character)
+// What each character is in a value token, as a weight: flag characters
+// weigh 1 and "*" weighs 256, so that one sum over a token (at most 119
+// characters) gives both its flag count and whether it holds a "*".
+struct character_weights {
+    std::uint16_t weight[256];
+    constexpr character_weights() : weight{}
+    {
+        for (int code = 1; code < 256; ++code) {
+            const bool number = (code >= '0' && code <= '9') || code == '-' || code == '.' || code == '*';
+            weight[code] = number ? 0 : 1;
+        }
+        weight[static_cast<unsigned char>('*')] = 256;
+    }
+};
+constexpr character_weights token_weights;
+
+std::uint16_t weight_of(char character)
 {
-    return (character >= '0' && character <= '9') || character == '-' || character == '.' ||
-           character == '*';
+    return token_weights.weight[static_cast<unsigned char>(character)];
 }
 
 bool is_flag_character(char character)
 {
-    return character != '\0' && !is_number_character(character);
+    return weight_of(character) == 1;
 }
 
 bool line_is(const char* line, const char* text)
 {
     return std::strcmp(line, text) == 0;
+}
+
+bool is_end_line(const char* line)
+{
+    return line[0] == 'E' && line[1] == 'N' && line[2] == 'D' && line[3] == '\0';
 }
 
 bool is_header_line(const char* line)
@@ -198,20 +228,28 @@ bool average_value(reader& r, int i, bool storing)
     return true;
 }
 
-// First pass: the "*" warning and the flag characters of one value token.
-void count_token(reader& r, int i)
+// First pass: skips blanks and takes the next value token, for the "*"
+// warning and its flag characters. It reads the token where it stands in the
+// line, as far as the token buffer would hold it, instead of copying it: the
+// loop runs over every value of the file.
+void count_next_token(reader& r, std::int16_t& position, int i)
 {
     reader_state& s = r.state;
-    for (const char* c = r.token; *c != '\0'; ++c) {
-        if (*c == '*' && s.warned[i] != 0) {
-            std::fprintf(stderr, "*'s in data! sv %d\n", r.filled->traces[i].sv);
-            s.warned[i] = 0;
-        }
-        if (is_flag_character(*c)) {
-            add_one(s.flag_count[i]);
-            add_one(s.counted_flags[i]);
-        }
+    io_skip_blanks(r.line, &position);
+    const char* const first = r.line + position;
+    const char* const held_end = first + (io_token_capacity - 1);
+    const char* c = first;
+    unsigned sum = 0;
+    for (; *c != ' ' && *c != '\0'; ++c)
+        sum += c < held_end ? weight_of(*c) : 0;
+    position = static_cast<std::int16_t>(position + (c - first));
+    const int flags = static_cast<int>(sum & 255);
+    if (sum >= 256 && s.warned[i] != 0) {
+        std::fprintf(stderr, "*'s in data! sv %d\n", r.filled->traces[i].sv);
+        s.warned[i] = 0;
     }
+    add_count(s.flag_count[i], flags);
+    add_count(s.counted_flags[i], flags);
 }
 
 bool append_flag(reader& r, int i, char character)
@@ -236,7 +274,7 @@ bool store_token(reader& r, int i)
             return false;
         ++first;
     }
-    std::size_t end = std::strlen(token);
+    std::size_t end = r.token_length;
     while (end > first && is_flag_character(token[end - 1])) {
         if (!append_flag(r, i, token[end - 1]))
             return false;
@@ -254,7 +292,11 @@ bool store_token(reader& r, int i)
 void next_token(reader& r, std::int16_t& position)
 {
     io_skip_blanks(r.line, &position);
+    const std::int16_t start = position;
     io_next_token(r.line, &position, r.token, io_token_capacity);
+    // The token is cut at its capacity; its length needs no second scan.
+    const std::size_t length = static_cast<std::size_t>(position - start);
+    r.token_length = length < io_token_capacity - 1 ? length : io_token_capacity - 1;
 }
 
 // One pass over the data section, from the first epoch line (already in
@@ -265,7 +307,7 @@ std::int16_t read_data_section(reader& r, bool storing)
     std::int16_t decimation = 1;
     r.count_in_force = 0;
     r.epoch = r.first_epoch;
-    while (r.line[0] != '\0' && !line_is(r.line, "END")) {
+    while (r.line[0] != '\0' && !is_end_line(r.line)) {
         io_strip_blanks(r.line);
         if (io_parse_epoch_line(r.filled, r.line, &r.count_in_force, s.trace_indices, s.sv_numbers) == -1)
             return -1;
@@ -287,12 +329,14 @@ std::int16_t read_data_section(reader& r, bool storing)
             std::int16_t position = 0;
             for (int k = 0; k < r.count_in_force; ++k) {
                 const int i = s.trace_indices[k];
-                if (storing && !average_value(r, i, true))
+                if (!storing) {
+                    count_next_token(r, position, i);
+                    continue;
+                }
+                if (!average_value(r, i, true))
                     return refuse(r, "More data points or flags than counted");
                 next_token(r, position);
-                if (!storing)
-                    count_token(r, i);
-                else if (!store_token(r, i))
+                if (!store_token(r, i))
                     return refuse(r, "More data points or flags than counted");
             }
         } else {

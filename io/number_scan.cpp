@@ -1,6 +1,7 @@
 #include "io/number_scan.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -16,38 +17,59 @@ bool is_white_space(char character)
     return character == ' ' || (character >= '\t' && character <= '\r');
 }
 
-// Length of the decimal number at the start of text (0 when none starts it).
-std::size_t decimal_prefix_length(const char* text)
+// The decimal number at the start of a text, as far as it goes.
+struct decimal_number {
+    std::size_t length;       // characters it takes; 0 when no number starts the text
+    bool negative;
+    std::uint64_t mantissa;   // its digits as a whole number, while they fit
+    int exponent;             // power of ten the mantissa is scaled by
+    bool mantissa_exact;      // false when there were too many digits for the mantissa
+};
+
+decimal_number scan_decimal(const char* text)
 {
+    decimal_number number{0, false, 0, 0, true};
     std::size_t at = 0;
-    if (text[at] == '-' || text[at] == '+')
+    if (text[at] == '-' || text[at] == '+') {
+        number.negative = text[at] == '-';
         ++at;
-    std::size_t digits = 0;
-    while (is_digit(text[at])) {
-        ++at;
-        ++digits;
     }
-    if (text[at] == '.') {
-        ++at;
-        while (is_digit(text[at])) {
-            ++at;
-            ++digits;
-        }
+    // Up to 19 digits fit the mantissa; a longer number is left to the library.
+    const char* const integer = text + at;
+    const char* c = integer;
+    std::uint64_t mantissa = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*c) - unsigned('0')) <= 9; ++c)
+        mantissa = mantissa * 10 + digit;
+    std::size_t digits = static_cast<std::size_t>(c - integer);
+    if (*c == '.') {
+        const char* const fraction = ++c;
+        for (unsigned digit; (digit = static_cast<unsigned char>(*c) - unsigned('0')) <= 9; ++c)
+            mantissa = mantissa * 10 + digit;
+        number.exponent = -static_cast<int>(c - fraction);
+        digits += static_cast<std::size_t>(c - fraction);
     }
+    number.mantissa = mantissa;
+    at = static_cast<std::size_t>(c - text);
     if (digits == 0)
-        return 0;
+        return number;
+    number.mantissa_exact = digits <= 19;
     // An exponent counts only when at least one digit follows its letter and sign.
     if (text[at] == 'e' || text[at] == 'E') {
-        std::size_t exponent = at + 1;
-        if (text[exponent] == '-' || text[exponent] == '+')
-            ++exponent;
-        if (is_digit(text[exponent])) {
-            while (is_digit(text[exponent]))
-                ++exponent;
-            at = exponent;
+        std::size_t exponent_at = at + 1;
+        const bool exponent_negative = text[exponent_at] == '-';
+        if (text[exponent_at] == '-' || text[exponent_at] == '+')
+            ++exponent_at;
+        if (is_digit(text[exponent_at])) {
+            int exponent = 0;
+            for (; is_digit(text[exponent_at]); ++exponent_at)
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (text[exponent_at] - '0');
+            number.exponent += exponent_negative ? -exponent : exponent;
+            at = exponent_at;
         }
     }
-    return at;
+    number.length = at;
+    return number;
 }
 
 }  // namespace
@@ -76,19 +98,30 @@ std::int16_t io_integer_value(const char* text)
 
 double io_decimal_value(const char* text)
 {
-    const std::size_t length = decimal_prefix_length(text);
-    if (length == 0)
+    const decimal_number number = scan_decimal(text);
+    if (number.length == 0)
         return 0.0;
-    // from_chars takes no leading '+'; the sign changes nothing else.
+    // A mantissa of at most 53 bits and a power of ten up to 10^22 are both
+    // exact doubles, so one multiplication or division rounds correctly.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (number.mantissa_exact && number.mantissa <= (std::uint64_t{1} << 53) && number.exponent >= -22 &&
+        number.exponent <= 22) {
+        const double mantissa = static_cast<double>(number.mantissa);
+        const double value =
+            number.exponent < 0 ? mantissa / powers[-number.exponent] : mantissa * powers[number.exponent];
+        return number.negative ? -value : value;
+    }
+    // Every other number goes through the library's correctly rounded
+    // conversion of exactly the same characters. from_chars takes no '+'.
     const char* first = text[0] == '+' ? text + 1 : text;
-    const char* last = text + length;
+    const char* last = text + number.length;
     double value = 0.0;
     const std::from_chars_result result = std::from_chars(first, last, value);
     if (result.ec == std::errc{} && result.ptr == last)
         return value;
     // Out of range: the C library's conversion gives the infinity or the zero
-    // that the decimal text stands for. strtod reads at most the same prefix,
-    // since it begins with no white space and no hex or "inf" is possible.
-    const std::string copy(text, length);
+    // the text stands for. strtod sees only the number's own characters.
+    const std::string copy(text, number.length);
     return std::strtod(copy.c_str(), nullptr);
 }

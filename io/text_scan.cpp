@@ -13,54 +13,83 @@ void forget_lookahead_end(std::FILE* stream)
         std::clearerr(stream);
 }
 
-// The next character as a text-mode stream delivers it: a carriage return
-// followed by a line feed arrives as the line feed alone.
-int text_getc(std::FILE* stream)
+// Takes as much of one line as the stream's buffer holds, at most room
+// characters, without going through the stream one character at a time.
+// Returns how many it stored; *ended tells whether it consumed a line feed.
+std::size_t take_buffered(std::FILE* stream, char* line, std::size_t room, bool* ended)
 {
-    const int character = getc_unlocked(stream);
-    if (character != '\r')
-        return character;
-    const int next = getc_unlocked(stream);
-    if (next == '\n')
-        return '\n';
-    if (next == EOF)
-        forget_lookahead_end(stream);
-    else
-        std::ungetc(next, stream);
-    return '\r';
+#ifdef __GLIBC__
+    char* const first = stream->_IO_read_ptr;
+    const std::size_t held = static_cast<std::size_t>(stream->_IO_read_end - first);
+    const std::size_t looked = held < room ? held : room;
+    const void* line_feed = std::memchr(first, '\n', looked);
+    const std::size_t taken = line_feed != nullptr ? static_cast<const char*>(line_feed) - first : looked;
+    std::memcpy(line, first, taken);
+    stream->_IO_read_ptr = first + taken + (line_feed != nullptr ? 1 : 0);
+    *ended = line_feed != nullptr;
+    return taken;
+#else
+    (void)stream, (void)line, (void)room;
+    *ended = false;
+    return 0;
+#endif
 }
 
 }  // namespace
 
 std::int16_t io_read_line(std::FILE* stream, char* line, std::int16_t capacity)
 {
-    std::int16_t stored = 0;
     if (capacity <= 0)
         return 0;
-    flockfile(stream);
-    while (stored < capacity - 1) {
-        const int character = text_getc(stream);
-        if (character == EOF || character == '\n')
+    const std::size_t room = static_cast<std::size_t>(capacity - 1);
+    std::size_t stored = 0;
+    bool ended = false;
+    // The viewer reads each stream from one thread only, so the stream is
+    // read without taking its lock.
+    while (!ended && stored < room) {
+        stored += take_buffered(stream, line + stored, room - stored, &ended);
+        if (ended || stored == room)
             break;
-        line[stored++] = static_cast<char>(character);
-        if (stored == capacity - 1) {
-            // A full buffer ends the line, but a line end right after it still
-            // belongs to this line: a line of exactly capacity - 1 characters
-            // is one line, not that line and an empty one.
-            const int next = text_getc(stream);
-            if (next == EOF) {
-                forget_lookahead_end(stream);
-            } else if (next != '\n') {
-                // After a lone carriage return text_getc has already pushed
-                // back the character behind it, so this is a second push-back;
-                // the C library here keeps any number of them.
-                std::ungetc(next, stream);
+        // The buffer ran dry (or cannot be looked into): one character the
+        // ordinary way, which refills it.
+        const int character = getc_unlocked(stream);
+        if (character == EOF)
+            break;
+        if (character == '\n')
+            ended = true;
+        else
+            line[stored++] = static_cast<char>(character);
+    }
+    if (ended) {
+        // Text mode: a carriage return just before the line feed belongs to the line end.
+        if (stored > 0 && line[stored - 1] == '\r')
+            --stored;
+    } else if (stored == room) {
+        // A full buffer ends the line, but a line end right after it still
+        // belongs to this line: a line of exactly capacity - 1 characters is
+        // one line, not that line and an empty one.
+        const int next = getc_unlocked(stream);
+        if (next == '\n') {
+            if (line[stored - 1] == '\r')
+                --stored;
+        } else if (next == '\r') {
+            const int after = getc_unlocked(stream);
+            if (after != '\n') {
+                // Two characters go back; the C library here keeps any number.
+                if (after == EOF)
+                    forget_lookahead_end(stream);
+                else
+                    std::ungetc(after, stream);
+                std::ungetc('\r', stream);
             }
+        } else if (next == EOF) {
+            forget_lookahead_end(stream);
+        } else {
+            std::ungetc(next, stream);
         }
     }
-    funlockfile(stream);
     line[stored] = '\0';
-    return stored;
+    return static_cast<std::int16_t>(stored);
 }
 
 void io_strip_blanks(char* line)
@@ -80,28 +109,6 @@ void io_drop_word(char* line)
     while (line[rest] == ' ')
         ++rest;
     std::memmove(line, line + rest, std::strlen(line + rest) + 1);
-}
-
-void io_skip_blanks(const char* line, std::int16_t* position)
-{
-    std::int16_t at = *position;
-    while (line[at] == ' ')
-        ++at;
-    *position = at;
-}
-
-void io_next_token(const char* line, std::int16_t* position, char* token, std::int16_t capacity)
-{
-    std::int16_t at = *position;
-    std::int16_t copied = 0;
-    while (line[at] != '\0' && line[at] != ' ') {
-        if (copied < capacity - 1)
-            token[copied++] = line[at];
-        ++at;
-    }
-    if (capacity > 0)
-        token[copied] = '\0';
-    *position = at;
 }
 
 std::int16_t io_digit_value(char character)

@@ -27,14 +27,14 @@ void io_strip_blanks(char* line);
 void io_drop_word(char* line);
 
 // Advances the position past the blanks standing at it.
-void io_skip_blanks(const char* line, std::int16_t* position);
+inline void io_skip_blanks(const char* line, std::int16_t* position);
 
 // Copies the characters from the position up to the next blank or the line's
 // end into token and leaves the position on that blank or end. A position on
 // a blank gives an empty token.
 // NOTE: a token longer than capacity - 1 characters is cut to that length; the
 // position still moves past all of it, so the rest never reads as a token.
-void io_next_token(const char* line, std::int16_t* position, char* token, std::int16_t capacity);
+inline void io_next_token(const char* line, std::int16_t* position, char* token, std::int16_t capacity);
 
 // A digit's value; a blank gives 0, any other character its code minus that of
 // '0' (codes above 127 count from 128, as unsigned characters).
@@ -42,3 +42,28 @@ std::int16_t io_digit_value(char character);
 
 // True for A to Z and a to z only, whatever the locale or the sign of char.
 bool io_is_letter(char character);
+
+// The two operations the reader runs for every value of a file, defined here
+// so that its loops can take them in.
+
+inline void io_skip_blanks(const char* line, std::int16_t* position)
+{
+    std::int16_t at = *position;
+    while (line[at] == ' ')
+        ++at;
+    *position = at;
+}
+
+inline void io_next_token(const char* line, std::int16_t* position, char* token, std::int16_t capacity)
+{
+    const char* const first = line + *position;
+    const char* end = first;
+    char* stored = token;
+    char* const last = token + (capacity > 0 ? capacity - 1 : 0);
+    for (; *end != ' ' && *end != '\0'; ++end)
+        if (stored < last)
+            *stored++ = *end;
+    if (capacity > 0)
+        *stored = '\0';
+    *position = static_cast<std::int16_t>(*position + (end - first));
+}

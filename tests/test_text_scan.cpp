@@ -236,3 +236,41 @@ TEST(LabelledAllocDeathTest, RefusesBlocksAboveTheLimit)
 }
 
 }  // namespace
+
+namespace {
+
+// Decimal texts of every shape the data holds, and many it might: the value
+// must be the C library's correctly rounded one.
+TEST(DecimalValue, AgreesWithTheLibraryConversion)
+{
+    std::vector<std::string> texts = {
+        "9007199254740993", "9007199254740992.5", "123456789012345678901234567890", "0.000000000000000000000001",
+        "1e22", "1e23", "4.9e-324", "2.2250738585072011e-308", "1.7976931348623157e308", "00000000000000000000012.5",
+        "-0", "-0.0e5", "0.1e-22", "12345678901234567e5", "999999999999999999999",
+    };
+    unsigned seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = next() % 4 == 0 ? "-" : "";
+        const int integer_digits = int(next() % 20);
+        for (int d = 0; d < integer_digits; ++d)
+            text += char('0' + next() % 10);
+        if (next() % 2 == 0) {
+            text += '.';
+            const int fraction_digits = int(next() % 20);
+            for (int d = 0; d < fraction_digits; ++d)
+                text += char('0' + next() % 10);
+        }
+        if (next() % 3 == 0)
+            text += "e" + std::to_string(int(next() % 80) - 40);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double value = io_decimal_value(text.c_str());
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text;
+        EXPECT_EQ(value, expected) << text;
+    }
+}
+
+}  // namespace
