@@ -28,9 +28,13 @@ bool is_set(const char* name)
 
 // Without an X11 or Wayland display SDL would go on to other drivers (the
 // console's graphics card, its input devices); a viewer without a display
-// draws off-screen instead, so SDL is not asked at all then.
+// draws off-screen instead, so SDL is not asked at all then, nor when its
+// off-screen drivers are asked for by name.
 bool display_named()
 {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return false;
     return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY") || is_set("SDL_VIDEODRIVER");
 }
 
@@ -163,7 +167,9 @@ void window_close()
         return;
     SDL_StopTextInput();
     release_all();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // All of SDL, not only its video: that also ends its connection to the
+    // session bus.
+    SDL_Quit();
 }
 
 SDL_Window* window_handle()
