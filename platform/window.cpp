@@ -100,8 +100,15 @@ window_result window_open(const char** reason)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return WINDOW_OFFSCREEN;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // Without a display SDL may fail outright: that is off-screen. A
+        // display driver asked for by name that does not start is a failure.
+        if (!is_set("SDL_VIDEODRIVER"))
+            return WINDOW_OFFSCREEN;
+        failure = SDL_GetError();
+        *reason = failure.c_str();
+        return WINDOW_FAILED;
+    }
     if (!is_real_display(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return WINDOW_OFFSCREEN;

@@ -6,7 +6,8 @@
 #    centred when the window is made smaller, keys as the console gives them,
 #    closing the window ending the probe as Q with status 0;
 #  - without a display, and with SDL_VIDEODRIVER=offscreen: keys from a pipe,
-#    the end of input as Q, and no input at all ending at once.
+#    the end of input as Q, and no input at all ending at once;
+#  - with a video driver asked for that SDL cannot start: a failed start.
 # Usage: window_open.sh <path-to-drovik> <source-dir>
 set -euo pipefail
 
@@ -49,6 +50,13 @@ expect_output "end of input" ended.txt "off-screen 110 78 81 closed"
 timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$probe" </dev/null >empty.txt ||
   fail "off-screen run without input ended with status $?"
 expect_output "no input" empty.txt "off-screen 81 closed"
+
+# A display driver asked for by name that SDL cannot start: the device did
+# not open, with SDL's reason.
+status=0
+printf 'q' | timeout 10 env SDL_VIDEODRIVER=no-such-driver "$probe" >refused.txt || status=$?
+[[ $status -eq 1 ]] || fail "unknown SDL_VIDEODRIVER: status $status, expected 1"
+grep -q '^error .' refused.txt || fail "unknown SDL_VIDEODRIVER: no reason given: $(cat refused.txt)"
 
 # --- the virtual display --------------------------------------------------
 # Xvfb picks a free display number itself and writes it to fd 3.
