@@ -149,6 +149,14 @@ std::int16_t read_line(reader& r)
     return io_read_line(r.stream, r.line, io_line_capacity);
 }
 
+// Whether the stream has ended. A stream that can no longer be read has
+// ended too: its end-of-file state would never be set, and the searches for
+// the header and the data would wait for it for ever.
+bool stream_ended(const reader& r)
+{
+    return std::feof(r.stream) || std::ferror(r.stream);
+}
+
 // Prints one of the reader's refusals, which all name the file on the next line.
 std::int16_t refuse(const reader& r, const char* reason)
 {
@@ -356,7 +364,7 @@ bool skip_letter_lines(reader& r)
 {
     do {
         read_line(r);
-        if (std::feof(r.stream))
+        if (stream_ended(r))
             return false;
     } while (io_is_letter(r.line[0]));
     return true;
@@ -373,7 +381,7 @@ std::int16_t read_file(reader& r)
         return refuse(r, "File is not COMPACT format, can not read");
     while (!is_header_line(r.line)) {
         read_line(r);
-        if (std::feof(r.stream))
+        if (stream_ended(r))
             return refuse(r, "No EPOCH or SVS line");
     }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -142,6 +144,43 @@ TEST(CompactReader, RefusesWithItsMessages)
         EXPECT_EQ(r.result, -1) << c.what;
         EXPECT_EQ(r.printed, c.printed) << c.what;
         EXPECT_EQ(r.warned, "") << c.what;
+    }
+}
+
+// A stream that delivers its text and then fails every read, as a file on
+// a failing disk does.
+struct failing_source {
+    std::string text;
+    std::size_t delivered;
+};
+
+ssize_t read_then_fail(void* cookie, char* buffer, std::size_t size)
+{
+    auto* source = static_cast<failing_source*>(cookie);
+    if (source->delivered == source->text.size()) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count = std::min(size, source->text.size() - source->delivered);
+    std::memcpy(buffer, source->text.data() + source->delivered, count);
+    source->delivered += count;
+    return static_cast<ssize_t>(count);
+}
+
+TEST(CompactReader, ReadErrorEndsTheSearches)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"COMPACT\n", "No EPOCH or SVS line\nFile: t.cmp\n"},
+        {"COMPACT\nSVS 1:a\nKIND x\n", "1 SV's found\nNo data lines found\nFile: t.cmp\n"},
+    };
+    for (const auto& [text, printed] : cases) {
+        failing_source source{text, 0};
+        std::FILE* stream = fopencookie(&source, "r", cookie_io_functions_t{read_then_fail, nullptr, nullptr, nullptr});
+        owned_plot read(plot_create());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(io_rdfl("t.cmp", stream, read.get()), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), printed);
+        std::fclose(stream);
     }
 }
 
