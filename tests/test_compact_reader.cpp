@@ -482,6 +482,14 @@ TEST(CompactReader, CarriageReturnLineEndsReadTheSame)
     }
 }
 
+TEST(CompactReader, CarriageReturnFixtureReadsAsItsLineFeedText)
+{
+    const reading dos = read_text(file_text(DROVIK_FIXTURES "/reader-crlf.cmp"));
+    ASSERT_EQ(dos.result, 1);
+    EXPECT_EQ(points_of(dos.read->traces[0]), (points{{1, 5}, {2, 6}, {3, 7}}));
+    EXPECT_EQ(points_of(dos.read->traces[1]), (points{{3, 8}}));
+}
+
 struct example_case {
     const char* file;
     const char* totals;   // the reader's last count line
