@@ -22,6 +22,10 @@ std::size_t take_buffered(std::FILE* stream, char* line, std::size_t room, bool*
     char* const first = stream->_IO_read_ptr;
     const std::size_t held = static_cast<std::size_t>(stream->_IO_read_end - first);
     const std::size_t looked = held < room ? held : room;
+    *ended = false;
+    // Before the first read the stream may have no buffer at all.
+    if (looked == 0)
+        return 0;
     const void* line_feed = std::memchr(first, '\n', looked);
     const std::size_t taken = line_feed != nullptr ? static_cast<const char*>(line_feed) - first : looked;
     std::memcpy(line, first, taken);
