@@ -1,5 +1,7 @@
-// Fuzzes the whole load path: the bytes as a COMPACT file, read with
-// averaging and decimation chosen by the first byte, loaded and discarded.
+// Fuzzes the whole load and draw path: the bytes as a COMPACT file, read with
+// averaging and decimation chosen by the first byte, loaded, drawn into the
+// off-screen framebuffer (first with its first SV, then with every SV and the
+// flags, as the keys F and A would show it), and discarded.
 //
 // The real allocation ends the program when a trace outgrows its 65,535-byte
 // block, which is how the viewer must behave but would stop the fuzzer. This
@@ -14,9 +16,13 @@
 #include <unordered_set>
 
 #include "driver/options.h"
+#include "driver/plot_list.h"
+#include "driver/select.h"
 #include "io/labelled_alloc.h"
 #include "io/load_plot.h"
 #include "io/plot.h"
+#include "plot/flags.h"
+#include "plot/screen.h"
 
 namespace {
 
@@ -72,10 +78,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     plot* loaded = plot_create();
     bool was_refused = false;
+    bool was_loaded = false;
     try {
-        io_load_plot("fuzz.cmp", stream, loaded);
+        was_loaded = io_load_plot("fuzz.cmp", stream, loaded) != -1;
     } catch (const refused&) {
         was_refused = true;
+    }
+    if (was_loaded) {
+        // The list the drawing walks: this plot and its null end.
+        plot* list[2] = {loaded, nullptr};
+        // The first byte's higher digits choose the drawing settings.
+        show_marks = static_cast<std::int16_t>(data[0] / 12 % 2);
+        show_squares = static_cast<std::int16_t>(data[0] / 24 % 2);
+        mono = static_cast<std::int16_t>(data[0] / 48 % 2);
+        plt_draw_screen(list);
+        plt_draw_flags(list);
+        plt_select(list, SELECT_ALL);
+        show_marks = 1;
+        plt_draw_flags(list);
     }
     plot_discard(loaded);
     std::fclose(stream);
