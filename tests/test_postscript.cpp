@@ -232,6 +232,15 @@ TEST_F(DumpFile, AReadOnlyDirectoryIsReportedAndLeftAlone)
     EXPECT_NE(access("drovik.ps", F_OK), 0);
 }
 
+// Holds for root too, whom no permission stops: the name leads into a folder
+// that does not exist, so the file can be neither found nor created.
+TEST_F(DumpFile, AFileThatCannotBeCreatedIsReportedAndLeftAlone)
+{
+    ASSERT_EQ(symlink("no-such-folder/drovik.ps", "drovik.ps"), 0);
+    EXPECT_EQ(dump_with_stderr(), "Could not open drovik.ps in plt_dump_screen\n");
+    EXPECT_NE(access("no-such-folder", F_OK), 0);
+}
+
 TEST_F(DumpFile, AFullDiskIsReported)
 {
     ASSERT_EQ(symlink("/dev/full", "drovik.ps"), 0);
