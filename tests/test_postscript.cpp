@@ -49,7 +49,7 @@ std::string expected_rows(int depth)
 {
     const std::uint8_t* screen = graphics_framebuffer();
     std::string rows;
-    char digits[3];
+    char digits[9];  // room for any int, so the compiler sees no truncation
     for (int y = 0; y < 480; ++y) {
         rows += "<";
         for (int x = 0; x < 640; x += 8 / depth) {

@@ -136,7 +136,7 @@ const selection_case selection_cases[] = {
     {"A then P restores the trace before A", {svs_a, svs_b}, "nap", {{1}, {0}}, {0, 0}},
     {"A then N goes to trace 1", {svs_a, svs_b}, "nna" "n", {{1}, {0}}, {0, 0}},
     {"A then N on one trace stays", {{5}, {5, 6}}, "an", {{0}, {0}}, {0, 0}},
-    {"A twice keeps prev_index of the first A", {svs_a, svs_b}, "naa", {{0, 1, 2}, {0, 1, 2}}, {0, 0}},
+    {"A twice: prev_index from the second A, trace 0", {svs_a, svs_b}, "naa", {{0, 1, 2}, {0, 1, 2}}, {0, 0}},
     {"a repeated SV in a later plot shows only the first", {{3, 7}, {5, 7, 9, 7}}, "n", {{1}, {1}}, {0, 0}},
     {"the repeat stays hidden after A then P", {{3, 7}, {5, 7, 9, 7}}, "nap", {{1}, {1}}, {0, 0}},
     {"upper case acts alike", {svs_a, svs_b}, "NNP", {{1}, {0}}, {0, 0}},
