@@ -1,5 +1,7 @@
 #include "driver/command_line.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +108,9 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
         } else if (std::strcmp(argument, "-DUMP") == 0) {
             actions.dump = true;
         } else if (std::strcmp(argument, "-RMPS") == 0) {
-            std::remove(dump_file_name);
+            // Only a file goes: remove() would also take an empty directory
+            // of that name.
+            unlink(dump_file_name);
         } else {
             std::printf("Unknown flag %s found\n", argument);
         }

@@ -48,6 +48,10 @@ echo old >drovik.ps
 expect "rmps" 255 "$no_files" "" -- -RMPS
 [[ -e drovik.ps ]] && { echo "FAIL rmps: drovik.ps still there"; failures=$((failures + 1)); }
 expect "rmps without file" 255 "$no_files" "" -- -rmps
+mkdir drovik.ps
+expect "rmps and a directory" 255 "$no_files" "" -- -RMPS
+[[ -d drovik.ps ]] || { echo "FAIL rmps: a directory named drovik.ps was removed"; failures=$((failures + 1)); }
+rmdir drovik.ps
 
 # A file that loads: the run ends normally with -QUIT and prints the version line last.
 "$drovik" -QUIT "$source_dir/examples/0882-resid-30s.cmp" </dev/null >out.txt 2>err.txt
