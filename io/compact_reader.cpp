@@ -182,7 +182,10 @@ void read_sv_numbers(char* line, plot* filled)
         std::int16_t sv = 0;  // an entry the line has run out of
         if (line[0] != '\0') {
             sv = io_digit_value(line[0]);
-            if (line[1] != ':' && line[1] != '\0') {
+            // Anything but ':' after the first character makes a second
+            // digit, the line's end too: a last entry '5' without its ':'
+            // reads as 10 x 5 plus the end's value -48.
+            if (line[1] != ':') {
                 // A blank after a lone digit becomes a '0', so that this entry
                 // runs on into the next one: '5 12:x' reads as SV 50.
                 if (line[1] == ' ')
@@ -194,6 +197,15 @@ void read_sv_numbers(char* line, plot* filled)
         io_drop_word(line);
         io_strip_blanks(line);
     }
+}
+
+// Turns the last point's sum of value x r shares into the mean of its group
+// of values. The sum's quotient by r is no value of its own: it stays in
+// double and only the mean is rounded to a float.
+void close_group(trace_header& trace, float reciprocal, std::int16_t group)
+{
+    float& y = trace.y[trace.point_count - 1];
+    y = float(double(y) / reciprocal / group);
 }
 
 // The averaging step for one value of trace i at the current taken epoch.
@@ -208,11 +220,8 @@ bool average_value(reader& r, int i, bool storing)
     if (group == 0) {
         starts_point = true;
     } else if (s.last_epoch[i] + 1.0 != r.epoch) {
-        if (storing) {
-            float& y = trace.y[trace.point_count - 1];
-            const float mean = float(double(y) / r.reciprocal);
-            y = float(double(mean) / group);
-        }
+        if (storing)
+            close_group(trace, r.reciprocal, group);
         starts_point = true;
     } else {
         add_one(group);
@@ -451,14 +460,10 @@ std::int16_t read_file(reader& r)
     if (read_data_section(r, true) == -1)
         return -1;
 
+    // The end of the data closes the groups still open.
     for (int i = 0; i < trace_count; ++i) {
-        const std::int16_t group = s.group_count[i];
-        if (group == 0)
-            continue;
-        trace_header& trace = filled->traces[i];
-        float& y = trace.y[trace.point_count - 1];
-        const float mean = float(double(y) / r.reciprocal);
-        y = float(double(mean) / group);
+        if (s.group_count[i] != 0)
+            close_group(filled->traces[i], r.reciprocal, s.group_count[i]);
     }
     std::printf("Finished reading data\n");
     return 1;

@@ -237,8 +237,9 @@ const header_case header_cases[] = {
     {"SVS 5 12:x 7:y", {50, 7}},
     // More ':' than entries: the entry the line has run out of is SV 0.
     {"SVS 1:2:3", {1, 0}},
-    // An entry of one digit at the end of the line is that digit.
-    {"SVS 1:: 5", {1, 5}},
+    // An entry of one digit at the end of the line takes the line's end as
+    // its second digit: 10 x 5 - 48.
+    {"SVS 1:: 5", {1, 2}},
     {"SVS a:x", {49}},
 };
 
@@ -388,6 +389,11 @@ const averaging_case averaging_cases[] = {
     {"groups of three", 3, 1, epochs_1_to_7, {{1, 2}, {4, 5}, {7, 7.0000005f}}},
     {"gaps close groups", 3, 1, epochs_with_gap, {{1, 1.5f}, {5, 6}, {8, 8}}},
     {"groups of two", 2, 1, epochs_1_to_7, {{1, 1.5f}, {3, 3.5f}, {5, 5.5f}, {7, 7}}},
+    // The mean of 1, 1 and 7 with groups of five: the sum of the shares is
+    // divided by r and by 3 before one rounding, which lands just below 3
+    // (rounding the quotient by r first would give 3 itself).
+    {"group closed by a gap", 5, 1, "1 1\n1\n-1\n1\n-1\n7\n0\n1 1\n4\n", {{1, 2.99999976f}, {5, 4}}},
+    {"group closed by the end", 5, 1, "1 1\n1\n-1\n1\n-1\n7\n", {{1, 2.99999976f}}},
     {"every third epoch", 1, 3, epochs_1_to_7, {{3, 3}, {6, 6}}},
     {"decimation leaves no group", 3, 3, epochs_1_to_7, {{3, 3}, {6, 6}}},
     // An epoch line that lists no SV still takes its turn.
