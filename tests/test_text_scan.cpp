@@ -261,8 +261,10 @@ TEST(DecimalValue, AgreesWithTheLibraryConversion)
             for (int d = 0; d < fraction_digits; ++d)
                 text += char('0' + next() % 10);
         }
-        if (next() % 3 == 0)
-            text += "e" + std::to_string(int(next() % 80) - 40);
+        if (next() % 3 == 0) {
+            text += 'e';
+            text += std::to_string(int(next() % 80) - 40);
+        }
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
