@@ -39,10 +39,12 @@ bool usable_width(float low, float high)
 // The smallest multiple of step not below low; one step more when low is a
 // positive exact multiple. The multiple is counted in a double: limits far
 // beyond 32767 steps from zero still give their tick, and no conversion to an
-// integer can overflow.
+// integer can overflow. NOTE: adding 0.0 turns the -0.0 that truncating a
+// small negative quotient gives into the 0 an integer count would be, so that
+// the tick at zero is labelled 0.0, never -0.0.
 float first_tick(float low, float step)
 {
-    const double n = std::trunc(double(low) / step);
+    const double n = std::trunc(double(low) / step) + 0.0;
     return low > 0 ? float((n + 1) * step) : float(n * step);
 }
 
@@ -50,7 +52,7 @@ float first_tick(float low, float step)
 // negative exact multiple.
 float last_tick(float high, float step)
 {
-    const double n = std::trunc(double(high) / step);
+    const double n = std::trunc(double(high) / step) + 0.0;
     return high < 0 ? float((n - 1) * step) : float(n * step);
 }
 

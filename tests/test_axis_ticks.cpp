@@ -97,6 +97,22 @@ TEST(AxisTicks, TheOtherAxisAndTheWorldBoxStayAsTheyWere)
     EXPECT_EQ(ticked.world_box.y_min, 0);
 }
 
+// A count of whole steps has no sign of its own: ticks that land on zero
+// from below are 0, and their labels read 0.0, not -0.0.
+TEST(AxisTicks, TicksAtZeroFromBelowAreZeroNotMinusZero)
+{
+    const plot below = ticked_plot(DISTANCE_AXIS, -0.03f, 0.5f);  // "cm": first major tick 0
+    ASSERT_EQ(below.distance_axis.major_first, 0);
+    EXPECT_FALSE(std::signbit(below.distance_axis.major_first));
+    const plot above = ticked_plot(DISTANCE_AXIS, -0.5f, 0.03f);  // "cm": last major tick 0
+    ASSERT_EQ(above.distance_axis.major_last, 0);
+    EXPECT_FALSE(std::signbit(above.distance_axis.major_last));
+    char label[32];
+    std::snprintf(label, sizeof label, below.distance_axis.label_format,
+                  double(below.distance_axis.major_first));
+    EXPECT_STREQ(label, "0.0");
+}
+
 TEST(AxisTicks, LabelFormatFollowsTheFloatFractionOfTheStep)
 {
     const struct {
