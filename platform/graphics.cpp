@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,8 @@
 
 namespace {
 
-std::uint8_t framebuffer[screen_height][screen_width];
+// The screen row by row from the top, one colour number per pixel.
+std::uint8_t framebuffer[screen_height * screen_width];
 
 struct device_state {
     int colour = 15;
@@ -36,7 +38,7 @@ inline bool on_screen(int x, int y)
 inline void set_pixel(int x, int y, int colour)
 {
     if (on_screen(x, y))
-        framebuffer[y][x] = static_cast<std::uint8_t>(colour & 15);
+        framebuffer[y * screen_width + x] = static_cast<std::uint8_t>(colour & 15);
 }
 
 // Bresenham's line, both ends included. Lines wholly off one side of the
@@ -100,7 +102,7 @@ void fill_polygon(int point_count, const int* corners, int colour)
             const double from = std::max(0.0, std::ceil(crossings[k]));
             const double to = std::min(screen_width - 1.0, std::floor(crossings[k + 1]));
             if (from <= to)
-                std::memset(&framebuffer[y][static_cast<int>(from)], colour & 15,
+                std::memset(&framebuffer[y * screen_width + static_cast<int>(from)], colour & 15,
                             static_cast<std::size_t>(to - from) + 1);
         }
     }
@@ -187,12 +189,77 @@ void moveto(int x, int y)
     device.y = y;
 }
 
+namespace {
+
+// For a short line, by (dx + 2) * 5 + (dy + 2), the offset in the
+// framebuffer from its first pixel to its middle one: where draw_line's first
+// step goes, one pixel along each axis that moves at all.
+constexpr auto short_line_middles = [] {
+    std::array<int, 25> middles{};
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            middles[(dx + 2) * 5 + dy + 2] = ((dy > 0) - (dy < 0)) * screen_width + (dx > 0) - (dx < 0);
+    return middles;
+}();
+
+// Whether a line reaches at most two pixels either way: then its at most
+// three pixels are set directly, the same ones draw_line sets.
+inline bool short_line(int dx, int dy)
+{
+    return static_cast<unsigned>(dx + 2) <= 4u && static_cast<unsigned>(dy + 2) <= 4u;
+}
+
+// Sets the pixels of a short line from (x0, y0), both ends on the screen.
+inline void draw_short_line(int x0, int y0, int dx, int dy, std::uint8_t colour)
+{
+    std::uint8_t* first = &framebuffer[y0 * screen_width + x0];
+    first[0] = colour;
+    first[short_line_middles[(dx + 2) * 5 + dy + 2]] = colour;
+    first[dy * screen_width + dx] = colour;
+}
+
+}  // namespace
+
+// Point squares and dense traces draw mostly short lines, which take the
+// direct way when both ends are on the screen.
 void lineto(int x, int y)
 {
     ++counts.lineto;
-    draw_line(device.x, device.y, x, y, device.colour);
+    const int x0 = device.x;
+    const int y0 = device.y;
     device.x = x;
     device.y = y;
+    if (on_screen(x0, y0) && on_screen(x, y) && short_line(x - x0, y - y0))
+        draw_short_line(x0, y0, x - x0, y - y0, static_cast<std::uint8_t>(device.colour));
+    else
+        draw_line(x0, y0, x, y, device.colour);
+}
+
+void lineto_path(const int* points, int point_count)
+{
+    // Kept in locals: the framebuffer's byte stores could otherwise be taken
+    // to change the device state between the lines.
+    int x0 = device.x;
+    int y0 = device.y;
+    const int colour = device.colour;
+    bool from_screen = on_screen(x0, y0);
+    for (int i = 0; i < point_count; ++i) {
+        const int x = points[2 * i];
+        const int y = points[2 * i + 1];
+        const bool to_screen = on_screen(x, y);
+        if (from_screen && to_screen && short_line(x - x0, y - y0))
+            draw_short_line(x0, y0, x - x0, y - y0, static_cast<std::uint8_t>(colour));
+        else
+            draw_line(x0, y0, x, y, colour);
+        x0 = x;
+        y0 = y;
+        from_screen = to_screen;
+    }
+    if (point_count > 0) {
+        counts.lineto += point_count;
+        device.x = x0;
+        device.y = y0;
+    }
 }
 
 int getx()
@@ -259,7 +326,7 @@ void outtextxy(int x, int y, const char* text)
 int getpixel(int x, int y)
 {
     ++counts.getpixel;
-    return on_screen(x, y) ? framebuffer[y][x] : 0;
+    return on_screen(x, y) ? framebuffer[y * screen_width + x] : 0;
 }
 
 void putpixel(int x, int y, int colour)
@@ -269,7 +336,7 @@ void putpixel(int x, int y, int colour)
 
 const std::uint8_t* graphics_framebuffer()
 {
-    return &framebuffer[0][0];
+    return framebuffer;
 }
 
 void graphics_reset()

@@ -48,6 +48,9 @@ void moveto(int x, int y);
 // Solid one-pixel line from the current position to (x, y), both ends set;
 // a line to the current position sets that one pixel. Moves the position there.
 void lineto(int x, int y);
+// Lines from the current position through point_count points (x, y pairs) in
+// turn: the same as lineto to each of them, and counted as that many lineto calls.
+void lineto_path(const int* points, int point_count);
 int getx();
 int gety();
 

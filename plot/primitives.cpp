@@ -32,13 +32,6 @@ void plt_move_to(float x, float y)
     moveto(px, py);
 }
 
-void plt_pen_line(std::int16_t px, std::int16_t py)
-{
-    lineto(px, py);
-    pen.pen_x = px;
-    pen.pen_y = py;
-}
-
 void plt_fill_box(const pixel_box& filled, std::int16_t colour)
 {
     setfillstyle(SOLID_FILL, colour);

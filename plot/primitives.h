@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "io/plot.h"
+#include "platform/graphics.h"
 
 // A rectangle in whole pixels, in the order and meaning of a screen box.
 struct pixel_box {
@@ -66,7 +67,12 @@ inline std::int16_t plt_pixel(float v)
 void plt_move_to(float x, float y);
 
 // The device part of plt_line_to: the line to the pixel, and the pen moved there.
-void plt_pen_line(std::int16_t px, std::int16_t py);
+inline void plt_pen_line(std::int16_t px, std::int16_t py)
+{
+    lineto(px, py);
+    pen.pen_x = px;
+    pen.pen_y = py;
+}
 
 // Draws from the pen to the pixel (px, py); of the zero-length lines since the
 // last move only the first is drawn. Inline because dense traces put many

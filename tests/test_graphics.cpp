@@ -104,6 +104,65 @@ TEST(GraphicsLines, StraightLinesAndASinglePixel)
             << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
 }
 
+// The step-by-step line written out, both ends set: the reference for the
+// device's direct way with short lines.
+std::set<pixel> stepped_line(int x0, int y0, int x1, int y1)
+{
+    std::set<pixel> line;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int step_x = x0 < x1 ? 1 : -1, step_y = y0 < y1 ? 1 : -1;
+    for (int error = dx + dy;;) {
+        line.insert({x0, y0});
+        if (x0 == x1 && y0 == y1)
+            return line;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x0 += step_x;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y0 += step_y;
+        }
+    }
+}
+
+// Every line up to three pixels either way, from the middle of the screen and
+// from its corners, where part of them runs off: alone, and as one path.
+TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
+{
+    for (auto [x0, y0] : {pixel{300, 200}, pixel{0, 0}, pixel{639, 479}, pixel{639, 0}}) {
+        std::vector<int> path;
+        std::set<pixel> expected_path = {{x0, y0}};
+        int from_x = x0, from_y = y0;
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int dy = -3; dy <= 3; ++dy) {
+                std::set<pixel> expected;
+                for (const pixel& p : stepped_line(x0, y0, x0 + dx, y0 + dy))
+                    if (p.first >= 0 && p.first < 640 && p.second >= 0 && p.second < 480)
+                        expected.insert(p);
+                EXPECT_EQ(line_pixels(x0, y0, x0 + dx, y0 + dy), expected)
+                    << x0 << "," << y0 << " by " << dx << "," << dy;
+                // The path hops from its last point to the next one.
+                const int to_x = x0 + dx * (dx + dy) % 3, to_y = y0 + dy;
+                for (const pixel& p : stepped_line(from_x, from_y, to_x, to_y))
+                    if (p.first >= 0 && p.first < 640 && p.second >= 0 && p.second < 480)
+                        expected_path.insert(p);
+                path.insert(path.end(), {to_x, to_y});
+                from_x = to_x;
+                from_y = to_y;
+            }
+        graphics_reset();
+        graphics_reset_counts();
+        moveto(x0, y0);
+        lineto_path(path.data(), static_cast<int>(path.size() / 2));
+        EXPECT_EQ(set_pixels(), expected_path) << x0 << "," << y0;
+        EXPECT_EQ(graphics_counts().lineto, 49);
+        EXPECT_EQ(getx(), from_x);
+        EXPECT_EQ(gety(), from_y);
+    }
+}
+
 // Long lines across the screen: one pixel per step of the long side, never
 // more than half a pixel from the true line.
 TEST(GraphicsLines, LongLinesStayWithinHalfAPixel)
