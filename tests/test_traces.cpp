@@ -2,8 +2,10 @@
 // points, point squares cut back at the edges, colours and mono.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "drawing_fixtures.h"
@@ -93,11 +95,13 @@ TEST(Traces, SquaresAreCutBackAtTheEdges)
     const struct {
         float wx, wy;
         int left, top, right, bottom;  // the square's pixels on screen
+        std::int16_t repeat;           // pen_repeat: a corner on the point made a zero-length line
     } cases[] = {
-        {0, 50, 10, 59, 11, 61},     // on the left edge
-        {100, 50, 109, 59, 110, 61}, // on the right edge
-        {50, 100, 59, 10, 61, 11},   // on the top edge
-        {0, 0, 10, 109, 11, 110},    // in the bottom left corner
+        {0, 50, 10, 59, 11, 61, 0},      // on the left edge
+        {100, 50, 109, 59, 110, 61, 0},  // on the right edge
+        {50, 100, 59, 10, 61, 11, 0},    // on the top edge
+        {0, 0, 10, 109, 11, 110, 1},     // in the bottom left corner: the first side starts there
+        {100, 100, 109, 10, 110, 11, 1}, // in the top right corner: the closing line ends there
     };
     for (const auto& c : cases) {
         fresh_screen();
@@ -106,12 +110,15 @@ TEST(Traces, SquaresAreCutBackAtTheEdges)
         const int area = (c.right - c.left + 1) * (c.bottom - c.top + 1);
         EXPECT_EQ(count_set(c.left, c.top, c.right, c.bottom), area) << c.wx << ", " << c.wy;
         EXPECT_EQ(count_set_screen(), area);
+        EXPECT_EQ(pen.pen_repeat, c.repeat) << c.wx << ", " << c.wy;
     }
 }
 
 // The point square and polyline exactly as written out, every point with its
-// ten line calls: the reference for the drawing that passes over repeats.
-void draw_trace_point_by_point(const trace_header& trace, const box& s, const box_map& map)
+// ten line calls (two without squares): the reference for the drawing that
+// passes over repeats.
+void draw_trace_point_by_point(const trace_header& trace, const box& s, const box_map& map,
+                               bool squares = true)
 {
     bool pen_down = false;
     for (int i = 0; i < trace.point_count; ++i) {
@@ -119,13 +126,18 @@ void draw_trace_point_by_point(const trace_header& trace, const box& s, const bo
                                map.x_offset);
         const float sy = float(double(map.y_from_x) * trace.x[i] + double(map.y_from_y) * trace.y[i] +
                                map.y_offset);
-        if (double(sx) - 0.5 > s.x_max || double(sx) + 0.5 < s.x_min || double(sy) - 0.5 > s.y_max ||
-            double(sy) + 0.5 < s.y_min) {
+        // A NaN coordinate counts as outside, as in the drawing.
+        if (!(double(sx) - 0.5 <= s.x_max && double(sx) + 0.5 >= s.x_min && double(sy) - 0.5 <= s.y_max &&
+              double(sy) + 0.5 >= s.y_min)) {
             pen_down = false;
             continue;
         }
         pen_down ? plt_line_to(sx, sy) : plt_move_to(sx, sy);
         pen_down = true;
+        if (!squares) {
+            plt_line_to(sx, sy);
+            continue;
+        }
         float right = float(double(sx) + 1), left = float(double(sx) - 1);
         float lower = float(double(sy) + 1), upper = float(double(sy) - 1);
         if (double(right) + 0.5 > s.x_max) right = s.x_max;
@@ -176,6 +188,89 @@ TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
         EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat);
     }
     EXPECT_EQ(pixel(513, 59), 15);
+}
+
+// Random panels and wandering traces, drawn with and without squares, against
+// the point-by-point drawing: pixels and pen alike. The panels have whole,
+// fractional, negative and far-off edges and sit near pixels 256 and 512;
+// the traces dwell on pixels, step to their neighbours, touch the half
+// pixels where rounding turns, leave the panel and hold NaN values.
+TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
+{
+    std::mt19937 random(1994);
+    auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    auto chance = [&](double p) { return uniform(0, 1) < p; };
+    for (int scene = 0; scene < 300; ++scene) {
+        float x_min = float(std::floor(uniform(-40, 600)));
+        float y_min = float(std::floor(uniform(-40, 470)));
+        float width = float(std::floor(uniform(0, 120)));
+        float height = float(std::floor(uniform(-3, 120)));  // a few upside down
+        switch (scene % 5) {
+        case 1:  // across the pixels next to 256 and 512
+            x_min = float(std::floor(uniform(200, 500)));
+            width = 80;
+            break;
+        case 2:  // edges between pixels
+            x_min += float(uniform(0, 1));
+            width += float(uniform(0, 1));
+            height += float(uniform(0, 1));
+            break;
+        case 3:  // far beyond the screen and the 16-bit range
+            x_min = chance(0.5) ? 32700.0f : -1e6f;
+            y_min = chance(0.5) ? 40000.0f : 100.0f;
+            break;
+        default:
+            break;
+        }
+        const box panel = {x_min + width, x_min, y_min + height, y_min};
+        // The world box equals the panel, flipped: world x is screen x.
+        const box world = {panel.x_max, panel.x_min, std::max(panel.y_max, panel.y_min) + 1,
+                           std::min(panel.y_max, panel.y_min)};
+        std::vector<float> x, y;
+        double wx = panel.x_min + uniform(0, width), wy = world.y_min + uniform(0, height);
+        for (int k = 0; k < 3000; ++k) {
+            const double turn = uniform(0, 1);
+            if (turn < 0.6) {  // dwell on a pixel or creep along
+                wx += uniform(-0.3, 0.3);
+                wy += uniform(-0.3, 0.3);
+            } else if (turn < 0.85) {  // step to a neighbour or two
+                wx += std::floor(uniform(-2, 3));
+                wy += std::floor(uniform(-2, 3));
+            } else if (turn < 0.95) {  // onto a half pixel, or just short of it
+                wx = std::floor(wx) + 0.5;
+                if (chance(0.5))
+                    wx = std::nextafter(float(wx), chance(0.5) ? 0.0f : 1e9f);
+            } else if (turn < 0.98) {  // anywhere, mostly outside
+                wx = panel.x_min + uniform(-20, width + 20);
+                wy = world.y_min + uniform(-20, height + 20);
+            } else {
+                x.push_back(wx);
+                y.push_back(std::numeric_limits<float>::quiet_NaN());
+                continue;
+            }
+            x.push_back(float(wx));
+            y.push_back(float(wy));
+        }
+        plot_fixture fixture("T", panel, world, {shown_trace(x, y)});
+        for (std::int16_t squares : {0, 1}) {
+            fresh_screen();
+            draw_trace_point_by_point(fixture.headers[0], panel, plt_box_map(panel, world), squares == 1);
+            const std::vector<std::uint8_t> expected(graphics_framebuffer(),
+                                                     graphics_framebuffer() + screen_width * screen_height);
+            const pen_state expected_pen = pen;
+            fresh_screen();
+            show_squares = squares;
+            plt_draw_traces(fixture.get());
+            const std::vector<std::uint8_t> drawn(graphics_framebuffer(),
+                                                  graphics_framebuffer() + screen_width * screen_height);
+            EXPECT_TRUE(drawn == expected) << "scene " << scene << ", squares " << squares;
+            EXPECT_EQ(pen.pen_x, expected_pen.pen_x) << "scene " << scene;
+            EXPECT_EQ(pen.pen_y, expected_pen.pen_y) << "scene " << scene;
+            EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat) << "scene " << scene;
+        }
+    }
 }
 
 TEST(Traces, ColoursCycleOverShownTracesOnly)
