@@ -191,15 +191,20 @@ void moveto(int x, int y)
 
 namespace {
 
-// For a short line, by (dx + 2) * 5 + (dy + 2), the offset in the
-// framebuffer from its first pixel to its middle one: where draw_line's first
-// step goes, one pixel along each axis that moves at all.
-constexpr auto short_line_middles = [] {
-    std::array<int, 25> middles{};
+// The framebuffer offsets from the first pixel of a short line to its middle
+// and its last one, by (dx + 2) * 5 + (dy + 2). The middle pixel is where
+// draw_line's first step goes, one pixel along each axis that moves at all.
+struct short_line_steps {
+    int middle;
+    int last;
+};
+constexpr auto short_lines = [] {
+    std::array<short_line_steps, 25> steps{};
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
-            middles[(dx + 2) * 5 + dy + 2] = ((dy > 0) - (dy < 0)) * screen_width + (dx > 0) - (dx < 0);
-    return middles;
+            steps[(dx + 2) * 5 + dy + 2] = {((dy > 0) - (dy < 0)) * screen_width + (dx > 0) - (dx < 0),
+                                            dy * screen_width + dx};
+    return steps;
 }();
 
 // Whether a line reaches at most two pixels either way: then its at most
@@ -209,13 +214,22 @@ inline bool short_line(int dx, int dy)
     return static_cast<unsigned>(dx + 2) <= 4u && static_cast<unsigned>(dy + 2) <= 4u;
 }
 
-// Sets the pixels of a short line from (x0, y0), both ends on the screen.
-inline void draw_short_line(int x0, int y0, int dx, int dy, std::uint8_t colour)
+// Sets the middle and last pixel of a short line from the pixel at first, and
+// gives its last pixel; the first one is the caller's.
+inline std::uint8_t* draw_short_line(std::uint8_t* first, int dx, int dy, std::uint8_t colour)
 {
-    std::uint8_t* first = &framebuffer[y0 * screen_width + x0];
-    first[0] = colour;
-    first[short_line_middles[(dx + 2) * 5 + dy + 2]] = colour;
-    first[dy * screen_width + dx] = colour;
+    const short_line_steps& steps = short_lines[(dx + 2) * 5 + dy + 2];
+    first[steps.middle] = colour;
+    first[steps.last] = colour;
+    return first + steps.last;
+}
+
+// The framebuffer address of an on-screen pixel, set in the colour.
+inline std::uint8_t* set_first_pixel(int x, int y, std::uint8_t colour)
+{
+    std::uint8_t* first = &framebuffer[y * screen_width + x];
+    *first = colour;
+    return first;
 }
 
 }  // namespace
@@ -229,36 +243,58 @@ void lineto(int x, int y)
     const int y0 = device.y;
     device.x = x;
     device.y = y;
+    const auto colour = static_cast<std::uint8_t>(device.colour);
     if (on_screen(x0, y0) && on_screen(x, y) && short_line(x - x0, y - y0))
-        draw_short_line(x0, y0, x - x0, y - y0, static_cast<std::uint8_t>(device.colour));
+        draw_short_line(set_first_pixel(x0, y0, colour), x - x0, y - y0, colour);
     else
-        draw_line(x0, y0, x, y, device.colour);
+        draw_line(x0, y0, x, y, colour);
 }
 
 void lineto_path(const int* points, int point_count)
 {
+    if (point_count <= 0)
+        return;
     // Kept in locals: the framebuffer's byte stores could otherwise be taken
     // to change the device state between the lines.
     int x0 = device.x;
     int y0 = device.y;
-    const int colour = device.colour;
+    const auto colour = static_cast<std::uint8_t>(device.colour);
+    counts.lineto += point_count;
+    device.x = points[2 * point_count - 2];
+    device.y = points[2 * point_count - 1];
+    // A path that stays on the screen within three columns and three rows,
+    // like a point square, has only short lines with both ends on the screen,
+    // each starting on the pixel where the one before it ended.
+    int left = x0, right = x0, top = y0, bottom = y0;
+    for (int i = 0; i < point_count; ++i) {
+        left = std::min(left, points[2 * i]);
+        right = std::max(right, points[2 * i]);
+        top = std::min(top, points[2 * i + 1]);
+        bottom = std::max(bottom, points[2 * i + 1]);
+    }
+    if (on_screen(left, top) && on_screen(right, bottom) && right - left <= 2 && bottom - top <= 2) {
+        std::uint8_t* at = set_first_pixel(x0, y0, colour);
+        for (int i = 0; i < point_count; ++i) {
+            const int x = points[2 * i];
+            const int y = points[2 * i + 1];
+            at = draw_short_line(at, x - x0, y - y0, colour);
+            x0 = x;
+            y0 = y;
+        }
+        return;
+    }
     bool from_screen = on_screen(x0, y0);
     for (int i = 0; i < point_count; ++i) {
         const int x = points[2 * i];
         const int y = points[2 * i + 1];
         const bool to_screen = on_screen(x, y);
         if (from_screen && to_screen && short_line(x - x0, y - y0))
-            draw_short_line(x0, y0, x - x0, y - y0, static_cast<std::uint8_t>(colour));
+            draw_short_line(set_first_pixel(x0, y0, colour), x - x0, y - y0, colour);
         else
             draw_line(x0, y0, x, y, colour);
         x0 = x;
         y0 = y;
         from_screen = to_screen;
-    }
-    if (point_count > 0) {
-        counts.lineto += point_count;
-        device.x = x0;
-        device.y = y0;
     }
 }
 

@@ -98,9 +98,10 @@ bool edges_fit_pixels(const box& edges)
 }
 
 // The coordinates from p - 0.5 up to, not including, p + 0.5, which all round
-// onto pixel p.
+// onto pixel p. Floats, like the coordinates: for pixels below 2^22 the
+// halves are exact, so the comparisons come out as in double.
 struct pixel_cell {
-    double left, right, top, bottom;
+    float left, right, top, bottom;
 };
 
 // One trace's polyline: a point outside the panel lifts the pen, so the lines
@@ -138,12 +139,12 @@ void draw_trace(const trace_header& trace, const box_map& map, const box& edges)
     for (int i = 0; i < point_count; ++i) {
         const float sx = float(x_scale * xs[i] + x_offset);
         const float sy = float(y_scale * ys[i] + y_offset);
-        const double dsx = sx, dsy = sy;
-        if (on_cell && dsx >= cell.left && dsx < cell.right && dsy >= cell.top && dsy < cell.bottom) {
+        if (on_cell && sx >= cell.left && sx < cell.right && sy >= cell.top && sy < cell.bottom) {
             pen.pen_repeat = 1;
             continue;
         }
         on_cell = false;
+        const double dsx = sx, dsy = sy;
         // Written as the test for inside, so that a point with a NaN coordinate
         // (the mean of values of both infinite signs) counts as outside; one
         // branch for the four comparisons.
@@ -194,7 +195,7 @@ void draw_trace(const trace_header& trace, const box_map& map, const box& edges)
         on_cell = (squares ? square_by_pixel : whole_edges) && px >= edges.x_min && px <= edges.x_max &&
                   py >= edges.y_min && py <= edges.y_max;
         if (on_cell)
-            cell = pixel_cell{px - 0.5, px + 0.5, py - 0.5, py + 0.5};
+            cell = pixel_cell{px - 0.5f, px + 0.5f, py - 0.5f, py + 0.5f};
     }
 }
 

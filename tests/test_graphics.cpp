@@ -127,8 +127,16 @@ std::set<pixel> stepped_line(int x0, int y0, int x1, int y1)
     }
 }
 
+// Adds the pixels of a line that lie on the screen.
+void add_on_screen(std::set<pixel>& pixels, const std::set<pixel>& line)
+{
+    for (const pixel& p : line)
+        if (p.first >= 0 && p.first < screen_width && p.second >= 0 && p.second < screen_height)
+            pixels.insert(p);
+}
+
 // Every line up to three pixels either way, from the middle of the screen and
-// from its corners, where part of them runs off: alone, and as one path.
+// from its corners, where part of them runs off: alone, and as paths.
 TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
 {
     for (auto [x0, y0] : {pixel{300, 200}, pixel{0, 0}, pixel{639, 479}, pixel{639, 0}}) {
@@ -138,16 +146,24 @@ TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
         for (int dx = -3; dx <= 3; ++dx)
             for (int dy = -3; dy <= 3; ++dy) {
                 std::set<pixel> expected;
-                for (const pixel& p : stepped_line(x0, y0, x0 + dx, y0 + dy))
-                    if (p.first >= 0 && p.first < 640 && p.second >= 0 && p.second < 480)
-                        expected.insert(p);
+                add_on_screen(expected, stepped_line(x0, y0, x0 + dx, y0 + dy));
                 EXPECT_EQ(line_pixels(x0, y0, x0 + dx, y0 + dy), expected)
                     << x0 << "," << y0 << " by " << dx << "," << dy;
+                // As a path of one line, and of that line there and back.
+                graphics_reset();
+                moveto(x0, y0);
+                const int there_and_back[] = {x0 + dx, y0 + dy, x0, y0};
+                lineto_path(there_and_back, 1);
+                EXPECT_EQ(set_pixels(), expected) << x0 << "," << y0 << " by " << dx << "," << dy;
+                add_on_screen(expected, stepped_line(x0 + dx, y0 + dy, x0, y0));
+                graphics_reset();
+                moveto(x0, y0);
+                lineto_path(there_and_back, 2);
+                EXPECT_EQ(set_pixels(), expected)
+                    << x0 << "," << y0 << " there and back by " << dx << "," << dy;
                 // The path hops from its last point to the next one.
                 const int to_x = x0 + dx * (dx + dy) % 3, to_y = y0 + dy;
-                for (const pixel& p : stepped_line(from_x, from_y, to_x, to_y))
-                    if (p.first >= 0 && p.first < 640 && p.second >= 0 && p.second < 480)
-                        expected_path.insert(p);
+                add_on_screen(expected_path, stepped_line(from_x, from_y, to_x, to_y));
                 path.insert(path.end(), {to_x, to_y});
                 from_x = to_x;
                 from_y = to_y;
