@@ -1,5 +1,5 @@
 // The program-wide option settings. The option pass sets them before the first
-// file is loaded; the parts that honour them read them directly. Only
+// file is loaded; the code that honours them reads them directly. Only
 // show_marks changes later (key M).
 #pragma once
 

@@ -21,8 +21,8 @@ constexpr int grNotDetected = -2;
 
 /* Device start and end */
 // Opens the display: a window when SDL reaches one, off-screen otherwise.
-// driver is DETECT; mode receives the mode number; path is where the original
-// device looked for its driver files and is not used here. A good start
+// driver is DETECT; mode receives the mode number; path names the folder of
+// device driver files, which this device does not need. A good start
 // clears the screen and sets the colours, position and fill back to their
 // start values, as graphics_reset does.
 void initgraph(int* driver, int* mode, const char* path);
