@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 
 // Room the reader gives one line: 999 characters and the terminator.
@@ -58,12 +59,14 @@ inline void io_next_token(const char* line, std::int16_t* position, char* token,
 {
     const char* const first = line + *position;
     const char* end = first;
-    char* stored = token;
-    char* const last = token + (capacity > 0 ? capacity - 1 : 0);
-    for (; *end != ' ' && *end != '\0'; ++end)
-        if (stored < last)
-            *stored++ = *end;
-    if (capacity > 0)
-        *stored = '\0';
+    while (*end != ' ' && *end != '\0')
+        ++end;
+    // Found first and copied whole: the reader takes this for every value.
+    if (capacity > 0) {
+        const std::size_t length = static_cast<std::size_t>(end - first);
+        const std::size_t kept = length < std::size_t(capacity - 1) ? length : std::size_t(capacity - 1);
+        std::memcpy(token, first, kept);
+        token[kept] = '\0';
+    }
     *position = static_cast<std::int16_t>(*position + (end - first));
 }
