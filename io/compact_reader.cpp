@@ -105,28 +105,36 @@ void add_one(std::int32_t& counter)
 
 // What each character is in a value token, as a weight: flag characters
 // weigh 1 and "*" weighs 256, so that one sum over a token (at most 119
-// characters) gives both its flag count and whether it holds a "*".
+// characters) gives both its flag count and whether it holds a "*". The
+// blank and the line's end, which end a token, carry a stop mark instead, so
+// that one look-up per character both weighs it and finds the token's end.
+constexpr std::uint16_t flag_weight = 1;
+constexpr std::uint16_t star_weight = 256;
+constexpr std::uint16_t token_stop = 0x8000;
+
 struct character_weights {
     std::uint16_t weight[256];
     constexpr character_weights() : weight{}
     {
         for (int code = 1; code < 256; ++code) {
             const bool number = (code >= '0' && code <= '9') || code == '-' || code == '.' || code == '*';
-            weight[code] = number ? 0 : 1;
+            weight[code] = number ? 0 : flag_weight;
         }
-        weight[static_cast<unsigned char>('*')] = 256;
+        weight[static_cast<unsigned char>('*')] = star_weight;
+        weight[static_cast<unsigned char>(' ')] = token_stop;
+        weight[0] = token_stop;
     }
 };
 constexpr character_weights token_weights;
 
-std::uint16_t weight_of(char character)
+inline std::uint16_t weight_of(char character)
 {
     return token_weights.weight[static_cast<unsigned char>(character)];
 }
 
-bool is_flag_character(char character)
+inline bool is_flag_character(char character)
 {
-    return weight_of(character) == 1;
+    return weight_of(character) == flag_weight;
 }
 
 bool line_is(const char* line, const char* text)
@@ -254,14 +262,21 @@ void count_next_token(reader& r, std::int16_t& position, int i)
     reader_state& s = r.state;
     io_skip_blanks(r.line, &position);
     const char* const first = r.line + position;
-    const char* const held_end = first + (io_token_capacity - 1);
     const char* c = first;
     unsigned sum = 0;
-    for (; *c != ' ' && *c != '\0'; ++c)
-        sum += c < held_end ? weight_of(*c) : 0;
-    position = static_cast<std::int16_t>(position + (c - first));
+    for (unsigned weight; ((weight = weight_of(*c)) & token_stop) == 0; ++c)
+        sum += weight;
+    const std::size_t length = static_cast<std::size_t>(c - first);
+    // Only what the token buffer holds counts; a longer token is rare, so it
+    // is weighed again over its held part rather than checked per character.
+    if (length > std::size_t(io_token_capacity - 1)) {
+        sum = 0;
+        for (const char* held = first; held < first + (io_token_capacity - 1); ++held)
+            sum += weight_of(*held);
+    }
+    position = static_cast<std::int16_t>(position + length);
     const int flags = static_cast<int>(sum & 255);
-    if (sum >= 256 && s.warned[i] != 0) {
+    if (sum >= star_weight && s.warned[i] != 0) {
         std::fprintf(stderr, "*'s in data! sv %d\n", r.filled->traces[i].sv);
         s.warned[i] = 0;
     }
@@ -316,6 +331,44 @@ void next_token(reader& r, std::int16_t& position)
     r.token_length = length < io_token_capacity - 1 ? length : io_token_capacity - 1;
 }
 
+// Second pass: skips blanks and stores the next value token of the current
+// line into the last point of trace i, as store_token would store it. A token
+// the token buffer holds whole is read where it stands in the line: its
+// leading and trailing flag characters are found in one walk to its end, and
+// the number between them is converted in place. Nothing after that number
+// can extend it, since what follows is flags without a digit, a blank or the
+// line's end. A longer token is copied and cut as the buffer cuts it.
+bool store_next_value(reader& r, std::int16_t& position, int i)
+{
+    io_skip_blanks(r.line, &position);
+    const char* const first = r.line + position;
+    const char* c = first;
+    while (is_flag_character(*c))
+        ++c;
+    const char* const value_first = c;
+    const char* value_end = c;
+    for (std::uint16_t weight; ((weight = weight_of(*c)) & token_stop) == 0; ++c)
+        if (weight != flag_weight)
+            value_end = c + 1;
+    if (c - first > io_token_capacity - 1) {
+        next_token(r, position);
+        return store_token(r, i);
+    }
+    position = static_cast<std::int16_t>(position + (c - first));
+    for (const char* flag = first; flag < value_first; ++flag)
+        if (!append_flag(r, i, *flag))
+            return false;
+    for (const char* flag = c; flag > value_end; --flag)
+        if (!append_flag(r, i, flag[-1]))
+            return false;
+    trace_header& trace = r.filled->traces[i];
+    const float value = float(io_decimal_value(value_first));
+    float& y = trace.y[trace.point_count - 1];
+    const float share = float(double(value) * r.reciprocal);
+    y = float(double(y) + share);
+    return true;
+}
+
 // One pass over the data section, from the first epoch line (already in
 // line) to its end: counting when storing is false, else storing.
 std::int16_t read_data_section(reader& r, bool storing)
@@ -352,8 +405,7 @@ std::int16_t read_data_section(reader& r, bool storing)
                 }
                 if (!average_value(r, i, true))
                     return refuse(r, "More data points or flags than counted");
-                next_token(r, position);
-                if (!store_token(r, i))
+                if (!store_next_value(r, position, i))
                     return refuse(r, "More data points or flags than counted");
             }
         } else {

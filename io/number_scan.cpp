@@ -96,7 +96,10 @@ std::int16_t io_integer_value(const char* text)
     return static_cast<std::int16_t>(value < -32767 ? 32767 : -value);
 }
 
-double io_decimal_value(const char* text)
+namespace {
+
+// Any number the plain form in io_decimal_value does not cover.
+double general_decimal_value(const char* text)
 {
     const decimal_number number = scan_decimal(text);
     if (number.length == 0)
@@ -124,4 +127,36 @@ double io_decimal_value(const char* text)
     // the text stands for. strtod sees only the number's own characters.
     const std::string copy(text, number.length);
     return std::strtod(copy.c_str(), nullptr);
+}
+
+}  // namespace
+
+double io_decimal_value(const char* text)
+{
+    // Nearly every value of a file has the plain form: an optional '-', at
+    // most 15 digits with at most one '.', no exponent. Its digits make a
+    // mantissa below 2^53 and its scale is at most 10^15, so one division
+    // rounds correctly, as the general conversion would.
+    static constexpr double scales[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *text == '-';
+    const char* c = text + (negative ? 1 : 0);
+    const char* const integer = c;
+    std::uint64_t mantissa = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*c) - unsigned('0')) <= 9; ++c)
+        mantissa = mantissa * 10 + digit;
+    std::size_t digits = static_cast<std::size_t>(c - integer);
+    std::size_t scale = 0;
+    if (*c == '.') {
+        const char* const fraction = ++c;
+        for (unsigned digit; (digit = static_cast<unsigned char>(*c) - unsigned('0')) <= 9; ++c)
+            mantissa = mantissa * 10 + digit;
+        scale = static_cast<std::size_t>(c - fraction);
+        digits += scale;
+    }
+    // 'e' and 'E' alike, and nothing else, have this form with the case bit set.
+    if (digits == 0 || digits > 15 || (static_cast<unsigned char>(*c) | 0x20u) == 'e')
+        return general_decimal_value(text);
+    const double value = static_cast<double>(mantissa) / scales[scale];
+    return negative ? -value : value;
 }
