@@ -342,6 +342,34 @@ bool store_next_value(reader& r, std::int16_t& position, int i)
 {
     io_skip_blanks(r.line, &position);
     const char* const first = r.line + position;
+    trace_header& trace = r.filled->traces[i];
+    // Nearly every token is a plain number alone: converted in the one walk
+    // over its digits that also finds its end.
+    {
+        const bool negative = *first == '-';
+        const char* d = first + (negative ? 1 : 0);
+        const char* const integer = d;
+        std::uint64_t mantissa = 0;
+        for (unsigned digit; (digit = static_cast<unsigned char>(*d) - unsigned('0')) <= 9; ++d)
+            mantissa = mantissa * 10 + digit;
+        std::size_t digits = static_cast<std::size_t>(d - integer);
+        std::size_t scale = 0;
+        if (*d == '.') {
+            const char* const fraction = ++d;
+            for (unsigned digit; (digit = static_cast<unsigned char>(*d) - unsigned('0')) <= 9; ++d)
+                mantissa = mantissa * 10 + digit;
+            scale = static_cast<std::size_t>(d - fraction);
+            digits += scale;
+        }
+        if ((weight_of(*d) & token_stop) != 0 && digits != 0 && digits <= 15) {
+            position = static_cast<std::int16_t>(position + (d - first));
+            const float value = float(io_plain_decimal_value(mantissa, scale, negative));
+            float& y = trace.y[trace.point_count - 1];
+            const float share = float(double(value) * r.reciprocal);
+            y = float(double(y) + share);
+            return true;
+        }
+    }
     const char* c = first;
     while (is_flag_character(*c))
         ++c;
@@ -361,7 +389,6 @@ bool store_next_value(reader& r, std::int16_t& position, int i)
     for (const char* flag = c; flag > value_end; --flag)
         if (!append_flag(r, i, flag[-1]))
             return false;
-    trace_header& trace = r.filled->traces[i];
     const float value = float(io_decimal_value(value_first));
     float& y = trace.y[trace.point_count - 1];
     const float share = float(double(value) * r.reciprocal);

@@ -134,11 +134,7 @@ double general_decimal_value(const char* text)
 double io_decimal_value(const char* text)
 {
     // Nearly every value of a file has the plain form: an optional '-', at
-    // most 15 digits with at most one '.', no exponent. Its digits make a
-    // mantissa below 2^53 and its scale is at most 10^15, so one division
-    // rounds correctly, as the general conversion would.
-    static constexpr double scales[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // most 15 digits with at most one '.', no exponent.
     const bool negative = *text == '-';
     const char* c = text + (negative ? 1 : 0);
     const char* const integer = c;
@@ -157,6 +153,5 @@ double io_decimal_value(const char* text)
     // 'e' and 'E' alike, and nothing else, have this form with the case bit set.
     if (digits == 0 || digits > 15 || (static_cast<unsigned char>(*c) | 0x20u) == 'e')
         return general_decimal_value(text);
-    const double value = static_cast<double>(mantissa) / scales[scale];
-    return negative ? -value : value;
+    return io_plain_decimal_value(mantissa, scale, negative);
 }
