@@ -1,5 +1,6 @@
 #include "io/compact_reader.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -73,7 +74,9 @@ struct reader {
     std::FILE* stream;
     plot* filled;
     reader_state state;
-    char line[io_line_capacity];
+    // Room past the line's terminator, so that its numbers can be read eight
+    // characters at a time wherever they end.
+    char line[io_line_capacity + 8];
     char token[io_token_capacity];
     std::size_t token_length;    // characters in token
     std::int16_t count_in_force;
@@ -135,6 +138,89 @@ inline std::uint16_t weight_of(char character)
 inline bool is_flag_character(char character)
 {
     return weight_of(character) == flag_weight;
+}
+
+// Eight characters of a line at once, the first in the lowest byte.
+inline std::uint64_t eight_at(const char* text)
+{
+    std::uint64_t chunk;
+    std::memcpy(&chunk, text, sizeof chunk);
+    if constexpr (std::endian::native == std::endian::big)
+        chunk = __builtin_bswap64(chunk);
+    return chunk;
+}
+
+// Nonzero in the bytes of the eight characters that are not digits: a
+// digit's byte has the high half 3, and keeps it when 6 is added. A carry out
+// of a byte only comes from one that is no digit, and only reaches later ones.
+inline std::uint64_t digit_misses(std::uint64_t chunk)
+{
+    constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
+    const std::uint64_t above_nine = ((chunk + 0x0606060606060606) & high_halves) >> 4;
+    return ((chunk & high_halves) | above_nine) ^ 0x3333333333333333;
+}
+
+// The whole number eight digits stand for, the first the most significant:
+// pairs, then fours, then all eight, each step one multiplication.
+inline std::uint64_t eight_digits_value(std::uint64_t chunk)
+{
+    std::uint64_t value = chunk - 0x3030303030303030;
+    value = value * 10 + (value >> 8);
+    constexpr std::uint64_t mask = 0x000000FF000000FF;
+    constexpr std::uint64_t hundreds = 100 + (1000000ULL << 32);
+    constexpr std::uint64_t ones = 1 + (10000ULL << 32);
+    return ((value & mask) * hundreds + ((value >> 16) & mask) * ones) >> 32;
+}
+
+// The start of a value token read as a plain number: an optional '-',
+// digits, and a '.' with digits. end is where that form stops.
+struct plain_number {
+    const char* end;
+    std::uint64_t mantissa;   // the digits as a whole number (wrapped when there are many)
+    std::size_t digits;
+    std::size_t scale;        // digits after the point
+    bool negative;
+};
+
+// Appends a run of digits to the mantissa, eight at a time and the last
+// few at once.
+inline const char* take_digits(const char* c, std::uint64_t& mantissa)
+{
+    static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    for (;;) {
+        const std::uint64_t chunk = eight_at(c);
+        const std::uint64_t misses = digit_misses(chunk);
+        if (misses == 0) {
+            mantissa = mantissa * 100000000 + eight_digits_value(chunk);
+            c += 8;
+            continue;
+        }
+        const unsigned digits = static_cast<unsigned>(std::countr_zero(misses)) / 8;
+        if (digits != 0) {
+            // The digits moved up to the last places, '0's before them.
+            const std::uint64_t padded = (chunk << (64 - 8 * digits)) | (0x3030303030303030 >> (8 * digits));
+            mantissa = mantissa * powers[digits] + eight_digits_value(padded);
+        }
+        return c + digits;
+    }
+}
+
+// Reads the plain number at the start of text, in a line of the reader's.
+inline plain_number walk_plain(const char* text)
+{
+    plain_number number{};
+    number.negative = *text == '-';
+    const char* const integer = text + (number.negative ? 1 : 0);
+    const char* c = take_digits(integer, number.mantissa);
+    number.digits = static_cast<std::size_t>(c - integer);
+    if (*c == '.') {
+        const char* const fraction = c + 1;
+        c = take_digits(fraction, number.mantissa);
+        number.scale = static_cast<std::size_t>(c - fraction);
+        number.digits += number.scale;
+    }
+    number.end = c;
+    return number;
 }
 
 bool line_is(const char* line, const char* text)
@@ -219,7 +305,9 @@ void close_group(trace_header& trace, float reciprocal, std::int16_t group)
 // The averaging step for one value of trace i at the current taken epoch.
 // Counting, it counts the points; storing, it appends them (at most as many as
 // were counted: false when the second pass meets more).
-bool average_value(reader& r, int i, bool storing)
+// It is made once for each pass, so that neither tests which it is.
+template <bool storing>
+inline bool average_value(reader& r, int i)
 {
     reader_state& s = r.state;
     trace_header& trace = r.filled->traces[i];
@@ -228,14 +316,14 @@ bool average_value(reader& r, int i, bool storing)
     if (group == 0) {
         starts_point = true;
     } else if (s.last_epoch[i] + 1.0 != r.epoch) {
-        if (storing)
+        if constexpr (storing)
             close_group(trace, r.reciprocal, group);
         starts_point = true;
     } else {
         add_one(group);
     }
     if (starts_point) {
-        if (storing) {
+        if constexpr (storing) {
             if (trace.point_count >= s.counted_points[i])
                 return false;
             trace.x[trace.point_count] = r.epoch;
@@ -262,6 +350,12 @@ void count_next_token(reader& r, std::int16_t& position, int i)
     reader_state& s = r.state;
     io_skip_blanks(r.line, &position);
     const char* const first = r.line + position;
+    // A plain number alone holds neither flags nor a "*".
+    const char* const plain_end = walk_plain(first).end;
+    if ((weight_of(*plain_end) & token_stop) != 0) {
+        position = static_cast<std::int16_t>(position + (plain_end - first));
+        return;
+    }
     const char* c = first;
     unsigned sum = 0;
     for (unsigned weight; ((weight = weight_of(*c)) & token_stop) == 0; ++c)
@@ -346,24 +440,11 @@ bool store_next_value(reader& r, std::int16_t& position, int i)
     // Nearly every token is a plain number alone: converted in the one walk
     // over its digits that also finds its end.
     {
-        const bool negative = *first == '-';
-        const char* d = first + (negative ? 1 : 0);
-        const char* const integer = d;
-        std::uint64_t mantissa = 0;
-        for (unsigned digit; (digit = static_cast<unsigned char>(*d) - unsigned('0')) <= 9; ++d)
-            mantissa = mantissa * 10 + digit;
-        std::size_t digits = static_cast<std::size_t>(d - integer);
-        std::size_t scale = 0;
-        if (*d == '.') {
-            const char* const fraction = ++d;
-            for (unsigned digit; (digit = static_cast<unsigned char>(*d) - unsigned('0')) <= 9; ++d)
-                mantissa = mantissa * 10 + digit;
-            scale = static_cast<std::size_t>(d - fraction);
-            digits += scale;
-        }
-        if ((weight_of(*d) & token_stop) != 0 && digits != 0 && digits <= 15) {
+        const plain_number number = walk_plain(first);
+        const char* const d = number.end;
+        if ((weight_of(*d) & token_stop) != 0 && number.digits != 0 && number.digits <= 15) {
             position = static_cast<std::int16_t>(position + (d - first));
-            const float value = float(io_plain_decimal_value(mantissa, scale, negative));
+            const float value = float(io_plain_decimal_value(number.mantissa, number.scale, number.negative));
             float& y = trace.y[trace.point_count - 1];
             const float share = float(double(value) * r.reciprocal);
             y = float(double(y) + share);
@@ -398,7 +479,8 @@ bool store_next_value(reader& r, std::int16_t& position, int i)
 
 // One pass over the data section, from the first epoch line (already in
 // line) to its end: counting when storing is false, else storing.
-std::int16_t read_data_section(reader& r, bool storing)
+template <bool storing>
+std::int16_t read_data_section(reader& r)
 {
     reader_state& s = r.state;
     std::int16_t decimation = 1;
@@ -410,10 +492,10 @@ std::int16_t read_data_section(reader& r, bool storing)
             return -1;
         if (decimation == decimate_step) {
             decimation = 1;
-            if (!storing) {
+            if constexpr (!storing) {
                 for (int k = 0; k < r.count_in_force; ++k) {
                     add_one(s.value_count[s.trace_indices[k]]);
-                    average_value(r, s.trace_indices[k], false);
+                    average_value<false>(r, s.trace_indices[k]);
                 }
             }
             if (r.count_in_force > 0) {
@@ -426,11 +508,11 @@ std::int16_t read_data_section(reader& r, bool storing)
             std::int16_t position = 0;
             for (int k = 0; k < r.count_in_force; ++k) {
                 const int i = s.trace_indices[k];
-                if (!storing) {
+                if constexpr (!storing) {
                     count_next_token(r, position, i);
                     continue;
                 }
-                if (!average_value(r, i, true))
+                if (!average_value<true>(r, i))
                     return refuse(r, "More data points or flags than counted");
                 if (!store_next_value(r, position, i))
                     return refuse(r, "More data points or flags than counted");
@@ -506,7 +588,7 @@ std::int16_t read_file(reader& r)
     filled->traces[0].shown = 1;
 
     std::printf("Will now count data points in file\n");
-    if (read_data_section(r, false) == -1)
+    if (read_data_section<false>(r) == -1)
         return -1;
 
     std::int16_t total_values = 0, total_points = 0, total_flags = 0;
@@ -536,7 +618,7 @@ std::int16_t read_file(reader& r)
     while (io_is_letter(r.line[0]));
     std::printf("Will now read data points into memory\n");
     r.reciprocal = float(1.0 / smooth_count);
-    if (read_data_section(r, true) == -1)
+    if (read_data_section<true>(r) == -1)
         return -1;
 
     // The end of the data closes the groups still open.
