@@ -4,6 +4,7 @@
 # drovik.ps it writes equals the one written off-screen with the same keys
 # from standard input; the window's own pixels show the dumped screen.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 drovik=$(realpath "$1")
 source_dir=$(realpath "$2")
 for tool in Xvfb xdotool xwd python3; do
@@ -41,16 +42,7 @@ mkdir offscreen window
 (cd offscreen && printf 'n\0\x4damd' | SDL_VIDEODRIVER=offscreen "$drovik" "$data" >stdout.txt 2>&1) ||
     fail "off-screen run ended with status $?"
 
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s display.txt ]] && break
-    sleep 0.1
-done
-[[ -s display.txt ]] || { cat xvfb.log; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 display.txt)"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_virtual_display
 
 cd window
 # Under the sanitizers, the desktop libraries that a window brings in keep

@@ -10,6 +10,7 @@
 #  - with a video driver asked for that SDL cannot start: a failed start.
 # Usage: window_open.sh <path-to-drovik> <source-dir>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 
 probe="$(cd "$(dirname "$1")" && pwd)/window_probe"
 source_dir="$(cd "$2" && pwd)"
@@ -59,16 +60,7 @@ printf 'q' | timeout 10 env SDL_VIDEODRIVER=no-such-driver "$probe" >refused.txt
 grep -q '^error .' refused.txt || fail "unknown SDL_VIDEODRIVER: no reason given: $(cat refused.txt)"
 
 # --- the virtual display --------------------------------------------------
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s display.txt ]] && break
-  sleep 0.1
-done
-[[ -s display.txt ]] || { cat xvfb.log >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 display.txt)"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_virtual_display
 
 cc -o send_close "$source_dir/tests/tools/send_close.c" -lX11
 
