@@ -39,6 +39,8 @@ const tick_case tick_cases[] = {
     {DISTANCE_AXIS, 2, 7, "m", 0.2f, 1, 3, 7, 2, 6.8f, "%.1f"},
     {DISTANCE_AXIS, -3, -0.5f, "m", 0.1f, 0.5f, -3, -1, -2.9f, -0.5f, "%.1f"},
     {TIME_AXIS, 1, 288, "epochs", 10, 50, 50, 250, 10, 280, "%.1f"},
+    // A normalised range of exactly 2 still takes the finest steps.
+    {TIME_AXIS, 1, 201, "epochs", 10, 20, 20, 200, 10, 200, "%.1f"},
     {TIME_AXIS, 99.5f, 100.5f, "epochs", 0.1f, 0.2f, 99.6f, 100.4f, 99.5f, 100.4f, "%.1f"},
     // Thousands of kilometres, ticks far beyond 32767 steps from zero; the
     // step 200 is exact in floats, so 20000 moves inward.
@@ -122,6 +124,7 @@ TEST(AxisTicks, LabelFormatFollowsTheFloatFractionOfTheStep)
         {1, "%.1f"},        {2, "%.1f"},       {5, "%.1f"},          {10, "%.1f"},
         {20, "%.1f"},       {50, "%.1f"},      {100, "%.1f"},        {1.0e6f, "%.1f"},
         {0.5f, "%.1f"},     {0.2f, "%.1f"},    {0.1f, "%.1f"},       {0.05f, "%.2f"},
+        {0.125f, "%.3f"},   {0.0625f, "%.4f"},
         {0.02f, "%11.5g"},  {0.01f, "%11.5g"}, {0.005f, "%11.5g"},   {0.002f, "%11.5g"},
         {1.0e-4f, "%11.5g"}, {0, "%11.5g"},    {-1, "%11.5g"},
         // The steps as the normalisation makes them: base times a power of

@@ -287,6 +287,18 @@ const token_case token_cases[] = {
     {"5\xE9", 5.0f, "0\xE9", 1},
     {"21268184.495", 21268184.0f, "", 0},
     {"-0.0701", -0.0701f, "", 0},
+    // More digits than a double holds exactly, as shortest round-trip
+    // printing writes them, alone and before a flag.
+    {"0.12345678901234567", 0.12345678901234567f, "", 0},
+    {"-0.0000000000000001", -1e-16f, "", 0},
+    {"0.12345678901234567R", 0.12345678901234567f, "0R", 1},
+    // 2^64 + 1 in its digits: a 64-bit whole number of them would wrap to 1.
+    {"1.8446744073709551617", 1.8446744073709551617f, "", 0},
+    // The value is the nearest double, then the nearest float to that. This
+    // one's nearest double is the midway point between the floats 0.5 and
+    // 0.50000006, which goes to the even one; rounded straight to a float the
+    // decimal would give 0.50000006.
+    {"0.50000002980232239", 0.5f, "", 0},
 };
 
 TEST(CompactReader, ValueTokensGiveValueAndFlags)

@@ -2,6 +2,7 @@
 // the panel, their colours, and what is left out.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "drawing_fixtures.h"
@@ -130,6 +131,37 @@ TEST(Flags, ColoursFollowTheShownTraces)
         EXPECT_EQ(count_set(103, 0, 117, 159), 0);  // the hidden trace's flag
         EXPECT_TRUE(text_at(166, 15, "B", c.second));
         EXPECT_EQ(getcolor(), 9);
+    }
+}
+
+// Past the fourteenth colour the shown traces start again at the first; a
+// hidden trace takes no place in the cycle.
+TEST(Flags, ColoursCycleOverTheShownTraces)
+{
+    fresh_screen();
+    // World (wx, wy) lands on screen (wx + 10, 160 - wy), 620 pixels wide.
+    const box wide_panel = {630, 10, 160, 10};
+    const box wide_world = {620, 0, 150, 0};
+    // Eighteen traces, the second and the sixteenth hidden: sixteen shown,
+    // flagged A to P, one flag every 33 pixels.
+    const auto hidden = [](int t) { return t == 1 || t == 15; };
+    const auto column = [](int t) { return 30 + 33 * t; };
+    std::vector<trace_setup> traces;
+    for (int t = 0, shown = 0; t < 18; ++t) {
+        const char character = hidden(t) ? 'H' : char('A' + shown++);
+        traces.push_back(flagged({float(column(t) - 10)}, {50}, {{0, character}}, hidden(t) ? 0 : 1));
+    }
+    plot_fixture fixture("F", wide_panel, wide_world, std::move(traces));
+    draw_flags_of(fixture);
+    for (int t = 0, shown = 0; t < 18; ++t) {
+        if (hidden(t)) {
+            EXPECT_EQ(count_set(column(t) - 7, 0, column(t) + 7, 159), 0) << "hidden trace " << t;
+            continue;
+        }
+        // The label is 14 wide, centred on the flag's column; its text 3 in.
+        EXPECT_TRUE(text_at(column(t) - 4, 15, std::string(1, char('A' + shown)), trace_colour_table[shown % 14]))
+            << "shown trace " << shown;
+        ++shown;
     }
 }
 
