@@ -39,7 +39,7 @@ const tick_case tick_cases[] = {
     {DISTANCE_AXIS, 2, 7, "m", 0.2f, 1, 3, 7, 2, 6.8f, "%.1f"},
     {DISTANCE_AXIS, -3, -0.5f, "m", 0.1f, 0.5f, -3, -1, -2.9f, -0.5f, "%.1f"},
     {TIME_AXIS, 1, 288, "epochs", 10, 50, 50, 250, 10, 280, "%.1f"},
-    // A normalised range of exactly 2 still takes the finest steps.
+    // 200 epochs normalise to exactly 2, which still takes the finer steps.
     {TIME_AXIS, 1, 201, "epochs", 10, 20, 20, 200, 10, 200, "%.1f"},
     {TIME_AXIS, 99.5f, 100.5f, "epochs", 0.1f, 0.2f, 99.6f, 100.4f, 99.5f, 100.4f, "%.1f"},
     // Thousands of kilometres, ticks far beyond 32767 steps from zero; the

@@ -287,7 +287,7 @@ const token_case token_cases[] = {
     {"5\xE9", 5.0f, "0\xE9", 1},
     {"21268184.495", 21268184.0f, "", 0},
     {"-0.0701", -0.0701f, "", 0},
-    // More digits than a double holds exactly, as shortest round-trip
+    // Sixteen and more digits after the point, as shortest round-trip
     // printing writes them, alone and before a flag.
     {"0.12345678901234567", 0.12345678901234567f, "", 0},
     {"-0.0000000000000001", -1e-16f, "", 0},

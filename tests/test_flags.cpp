@@ -159,8 +159,8 @@ TEST(Flags, ColoursCycleOverTheShownTraces)
             continue;
         }
         // The label is 14 wide, centred on the flag's column; its text 3 in.
-        EXPECT_TRUE(text_at(column(t) - 4, 15, std::string(1, char('A' + shown)), trace_colour_table[shown % 14]))
-            << "shown trace " << shown;
+        const std::string character(1, char('A' + shown));
+        EXPECT_TRUE(text_at(column(t) - 4, 15, character, trace_colour_table[shown % 14])) << "shown trace " << shown;
         ++shown;
     }
 }

@@ -273,11 +273,12 @@ TEST(GraphicsFill, InsideInFillColourEdgesInDrawingColour)
         {"the whole screen and more", {-30000, -30000, 30000, -30000, 30000, 30000, -30000, 30000},
          [](int, int) { return 4; }},
         {"wholly off-screen", {-40, 10, -10, 10, -10, 30, -40, 30}, [](int, int) { return 0; }},
-        // A square with a notch cut down from its top side, walls 120 and 140
-        // and a pointed floor: rows through the notch cross the outline four
-        // times, and the walls meet the floor at corners that the rows pass
-        // through, each of which must count as one crossing.
-        {"notched square", {100, 100, 120, 100, 120, 115, 130, 125, 140, 115, 140, 100, 160, 100, 160, 160, 100, 160},
+        // A square with a notch cut down from its top side, walls at columns
+        // 120 and 140 and a pointed floor: rows through the notch cross the
+        // outline four times, and the walls meet the floor at corners that the
+        // rows pass through, each of which must count as one crossing.
+        {"notched square",
+         {100, 100, 120, 100, 120, 115, 130, 125, 140, 115, 140, 100, 160, 100, 160, 160, 100, 160},
          [](int x, int y) {
              if (x < 100 || x > 160 || y < 100 || y > 160)
                  return 0;

@@ -54,11 +54,12 @@ TEST(KeyDecoding, BytesAndSequencesAsConsoleKeys)
         {"console F1 and F5", "\x1b[[A\x1b[[E", {0, 0x3B, 0, 0x3F}},
         {"with modifiers", "\x1b[1;5A\x1b[5;2~", {0, KEY_UP, 0, KEY_PAGE_UP}},
         {"ESC O then other", "\x1bOz", {27, 'O', 'z'}},
-        // Longer than any key's sequence: given up when the buffer for one is
-        // full, every byte after the ESC then a key of its own.
+        // Longer than any key's sequence: the ESC is the Escape key and each
+        // byte after it a key of its own; the sanitizer build sees that the
+        // decoding stays inside the room it keeps for a sequence.
         {"twenty parameter bytes", "\x1b[12345678901234567890A",
-         {27, '[', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
-          'A'}},
+         {27, '[', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
+          '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'A'}},
     };
     for (const auto& c : cases) {
         std::vector<int> expected = c.keys;
