@@ -8,6 +8,7 @@
 
 #include "driver/command_line.h"
 #include "driver/common_range.h"
+#include "driver/flag_list.h"
 #include "driver/help_text.h"
 #include "driver/key_loop.h"
 #include "driver/options.h"
@@ -92,6 +93,8 @@ int drovik_run(int argc, char** argv)
         print_version_line();
         return -1 & 0xff;
     }
+    if (actions.flag_list)
+        print_flag_list(list);
 
     if (y_together == 1)
         plt_common_y_range(list);

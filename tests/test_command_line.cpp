@@ -124,3 +124,12 @@ TEST(OptionPass, HelpAndVersionInAnyCaseAndWithTwoDashes)
               "Unknown flag ---HELP found\nUnknown flag -H found\nUnknown flag -VERS found\n");
     options_reset();
 }
+
+TEST(OptionPass, FlagListIsAnOption)
+{
+    EXPECT_FALSE(run_option_pass({"a.cmp"}).actions.flag_list);
+    const option_run run = run_option_pass({"-FlagList", "a.cmp"});
+    EXPECT_EQ(run.printed, "");
+    EXPECT_TRUE(run.actions.flag_list);
+    options_reset();
+}
