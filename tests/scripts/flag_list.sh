@@ -9,11 +9,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$source_dir"/tests/fixtures/{flaglist-first,flaglist-second,axes-two-svs}.cmp "$work"
 cd "$work"
 export SDL_VIDEODRIVER=offscreen
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+source "$source_dir/tests/scripts/script_checks.bash"
 
 # The second file's flags come after the first's; within the first, SV05's flag
 # at epoch 7 comes before SV12's at epoch 3 (trace order), and a token with two
@@ -41,8 +37,4 @@ status=$?
 [[ $status == 255 && $out == $'No files to plot\nVersion date: 06/12/94' ]] ||
     fail "no file: status $status, $(printf '%q' "$out")"
 
-if [[ $failures -ne 0 ]]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "flag_list: all passed"
+finish flag_list

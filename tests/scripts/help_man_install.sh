@@ -7,11 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export SDL_VIDEODRIVER=offscreen
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+source "$source_dir/tests/scripts/script_checks.bash"
 
 # The version as the build states it once.
 version=$(sed -n 's/^project(drovik VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
@@ -48,8 +44,4 @@ for option in -VERSION --version; do
         fail "$option: status $status, output $(printf '%q' "$out")"
 done
 
-if [[ $failures -ne 0 ]]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "help_man_install: all passed"
+finish help_man_install
