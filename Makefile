@@ -3,12 +3,15 @@
 #   make test   installs, builds, runs every test (plain, under sanitizers, fuzzed)
 #   make fuzz SECONDS=600   fuzzes the load and draw path for as long as asked
 #   make bench  measures loading, drawing and dumping on large real files
+#   make install [PREFIX=/usr/local] [DESTDIR=]   installs the program, its manual and docs
+#   make package   builds a Debian package of the same files in build/
 
 JOBS    ?= $(shell nproc)
 SECONDS ?= 60
 CMAKE_FLAGS ?=
+PREFIX  ?= /usr/local
 
-.PHONY: all deps build run test test-plain test-sanitize fuzz bench clean
+.PHONY: all deps build run test test-plain test-sanitize fuzz bench install package clean
 
 all: build
 
@@ -41,6 +44,12 @@ fuzz: deps
 
 bench: build
 	scripts/run-bench
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+package: build
+	cd build && cpack
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -44,4 +44,4 @@ for option in -VERSION --version; do
         fail "$option: status $status, output $(printf '%q' "$out")"
 done
 
-finish help_man_install
+finish help_version
