@@ -1,14 +1,17 @@
 # drovik: the two commands of the README, and the developer's extras.
 #   make run    installs what is missing, builds, opens the viewer on examples/
 #   make test   installs, builds, runs every test (plain, under sanitizers, fuzzed)
-#   make fuzz SECONDS=600   fuzzes the load and draw path for as long as asked
+#   make fuzz SECONDS=600   fuzzes loading, and loading with drawing, on every core for as long as asked
 #   make bench  measures loading, drawing and dumping on large real files
+#   make install [PREFIX=/usr/local] [DESTDIR=]   installs the program, its manual and docs
+#   make package   builds a Debian package of the same files in build/
 
 JOBS    ?= $(shell nproc)
 SECONDS ?= 60
 CMAKE_FLAGS ?=
+PREFIX  ?= /usr/local
 
-.PHONY: all deps build run test test-plain test-sanitize fuzz bench clean
+.PHONY: all deps build run test test-plain test-sanitize fuzz bench install package clean
 
 all: build
 
@@ -36,11 +39,17 @@ test-sanitize: deps
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDROVIK_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_load
-	scripts/run-fuzz build-fuzz/fuzz_load $(SECONDS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_read fuzz_draw
+	scripts/run-fuzz build-fuzz $(SECONDS) $(JOBS)
 
 bench: build
 	scripts/run-bench
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+package: build
+	cd build && cpack
 
 clean:
 	rm -rf build build-sanitize build-fuzz

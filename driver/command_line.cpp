@@ -111,6 +111,14 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             // Only a file goes: remove() would also take an empty directory
             // of that name.
             unlink(dump_file_name);
+        } else if (std::strcmp(argument, "-HELP") == 0 ||
+                   std::strcmp(argument, "--HELP") == 0) {  // --help, upper-cased
+            actions.help = true;
+        } else if (std::strcmp(argument, "-VERSION") == 0 ||
+                   std::strcmp(argument, "--VERSION") == 0) {
+            actions.version = true;
+        } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
+            actions.flag_list = true;
         } else {
             std::printf("Unknown flag %s found\n", argument);
         }

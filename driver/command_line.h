@@ -6,12 +6,16 @@
 #include <vector>
 
 // The actions carried out at start, in the fixed order -ALL, -PRINT, -DUMP;
-// -QUIT then skips the key loop.
+// -QUIT then skips the key loop. -HELP and -VERSION replace the whole run, and
+// -FLAGLIST lists the flags once every file has loaded.
 struct start_actions {
     bool show_all;      // -ALL
     bool print_screen;  // -PRINT
     bool dump;          // -DUMP
     bool quit;          // -QUIT
+    bool help;          // -HELP or --help
+    bool version;       // -VERSION or --version
+    bool flag_list;     // -FLAGLIST
 };
 
 // Runs the option pass over argv[1] .. argv[argc - 1], upper-casing options in

@@ -8,6 +8,8 @@
 
 #include "driver/command_line.h"
 #include "driver/common_range.h"
+#include "driver/flag_list.h"
+#include "driver/help_text.h"
 #include "driver/key_loop.h"
 #include "driver/options.h"
 #include "driver/plot_list.h"
@@ -83,12 +85,16 @@ int drovik_run(int argc, char** argv)
 
     std::vector<bool> consumed;
     const start_actions actions = read_options(argc, argv, consumed);
+    if (print_help_or_version(actions))
+        return 0;
 
     if (load_files(argc, argv, consumed, &list) == 0) {
         std::printf("No files to plot\n");
         print_version_line();
         return -1 & 0xff;
     }
+    if (actions.flag_list)
+        print_flag_list(list);
 
     if (y_together == 1)
         plt_common_y_range(list);

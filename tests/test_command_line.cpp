@@ -104,3 +104,32 @@ TEST(OptionPass, SwitchesAndStartActions)
     EXPECT_EQ(values.arguments_after, (std::vector<std::string>{"-S", "5x", "-é-X"}));
     options_reset();
 }
+
+TEST(OptionPass, HelpAndVersionInAnyCaseAndWithTwoDashes)
+{
+    for (const char* help : {"-HELP", "-help", "--help", "--Help"}) {
+        const option_run run = run_option_pass({help, "a.cmp"});
+        EXPECT_EQ(run.printed, "") << help;
+        EXPECT_TRUE(run.actions.help) << help;
+        EXPECT_FALSE(run.actions.version) << help;
+    }
+    for (const char* version : {"-VERSION", "-version", "--version"}) {
+        const option_run run = run_option_pass({version});
+        EXPECT_EQ(run.printed, "") << version;
+        EXPECT_TRUE(run.actions.version) << version;
+        EXPECT_FALSE(run.actions.help) << version;
+    }
+    // Only these spellings: a longer dash run or a shortening is an unknown flag.
+    EXPECT_EQ(run_option_pass({"---help", "-H", "-VERS"}).printed,
+              "Unknown flag ---HELP found\nUnknown flag -H found\nUnknown flag -VERS found\n");
+    options_reset();
+}
+
+TEST(OptionPass, FlagListIsAnOption)
+{
+    EXPECT_FALSE(run_option_pass({"a.cmp"}).actions.flag_list);
+    const option_run run = run_option_pass({"-FlagList", "a.cmp"});
+    EXPECT_EQ(run.printed, "");
+    EXPECT_TRUE(run.actions.flag_list);
+    options_reset();
+}

@@ -1,0 +1,24 @@
+#include "driver/flag_list.h"
+
+#include <cstdio>
+
+void print_flag_list(plot_list list)
+{
+    const int count = plot_list_count(list);
+    for (int p = 0; p < count; ++p) {
+        const plot* listed = list[p];
+        for (int t = 0; t < listed->trace_count; ++t) {
+            const trace_header& trace = listed->traces[t];
+            // The reader stores each trace's flags in the order of their points.
+            for (int f = 0; f < trace.flag_count; ++f) {
+                const trace_flag& flag = trace.flags[f];
+                // The reader keeps every index inside the trace; one that is
+                // not is left out rather than read past the points.
+                if (flag.point_index < 0 || flag.point_index >= trace.point_count)
+                    continue;
+                std::printf("%s\tSV%02d\t%g\t%c\n", listed->file_name, trace.sv,
+                            double(trace.x[flag.point_index]), flag.character);
+            }
+        }
+    }
+}

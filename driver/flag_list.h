@@ -1,0 +1,11 @@
+// The flag listing of -FLAGLIST: every flag of every loaded file as a line of
+// text, for scripts that want the flagged epochs without reading the screen.
+#pragma once
+
+#include "driver/plot_list.h"
+
+// Prints one line per flag to standard output, in file order, then trace
+// order, then point order: the file name, "SV" with the SV number in two
+// digits, the epoch of the flagged point (%g) and the flag character,
+// separated by tabs.
+void print_flag_list(plot_list list);

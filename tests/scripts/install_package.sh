@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The install rules and the Debian package of the build tree the binary sits
+# in: the files land under the prefix and DESTDIR, and the package names its
+# run-time libraries and holds the same files under /usr.
+set -u
+drovik=$(realpath "$1")
+source_dir=$(realpath "$2")
+build=$(dirname "$drovik")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$source_dir/tests/scripts/script_checks.bash"
+if [[ ! -f $build/cmake_install.cmake || ! -f $build/CPackConfig.cmake ]]; then
+    echo "SKIP: $build holds no install rules or package settings"
+    exit 77
+fi
+if ! command -v dpkg-deb >/dev/null || ! command -v cpack >/dev/null; then
+    echo "SKIP: dpkg-deb or cpack is not installed"
+    exit 77
+fi
+version=$(sed -n 's/^project(drovik VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+examples=$(cd "$source_dir/examples" && ls)
+# What both the install and the package must hold, under their prefix.
+files="bin/drovik share/man/man1/drovik.1 share/doc/drovik/README.md"
+for example in $examples; do
+    files+=" share/doc/drovik/examples/$example"
+done
+
+# The install honours DESTDIR and the prefix, and the installed program runs.
+DESTDIR="$work/dest" cmake --install "$build" --prefix /opt/drovik >"$work/install.log" 2>&1 ||
+    fail "install: $(cat "$work/install.log")"
+root="$work/dest/opt/drovik"
+for file in $files; do
+    [[ -f $root/$file ]] || fail "install: no $file"
+done
+[[ -x $root/bin/drovik ]] || fail "install: bin/drovik is not executable"
+[[ $("$root/bin/drovik" -VERSION 2>&1) == "drovik $version"$'\nVersion date: 06/12/94' ]] ||
+    fail "install: the installed program's version"
+[[ -z $(find "$work/dest" -mindepth 1 -maxdepth 1 ! -name opt) ]] || fail "install: files outside the prefix"
+
+# The package: its control fields and its contents.
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    fail "cpack: $(cat "$work/cpack.log")"
+deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
+if [[ -z $deb ]]; then
+    fail "cpack wrote no package"
+else
+    [[ $(dpkg-deb -f "$deb" Package) == drovik ]] || fail "package: name $(dpkg-deb -f "$deb" Package)"
+    [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "package: version $(dpkg-deb -f "$deb" Version)"
+    [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] || fail "package: architecture"
+    [[ -n $(dpkg-deb -f "$deb" Maintainer) && -n $(dpkg-deb -f "$deb" Description) ]] ||
+        fail "package: no maintainer or description"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for library in libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libpng16-16; do
+        [[ ", $depends," == *", $library (>= "[0-9]*")",* ]] ||
+            fail "package: $library with a minimum version not in Depends: $depends"
+    done
+    contents=$(dpkg-deb -c "$deb")
+    for file in $files; do
+        grep -q " \./usr/$file\$" <<<"$contents" || fail "package: no /usr/$file"
+    done
+    grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/drovik$' <<<"$contents" ||
+        fail "package: /usr/bin/drovik not an executable of root's"
+    grep -v '^d' <<<"$contents" | grep -Ev ' \./usr/(bin|share/man|share/doc/drovik)/' &&
+        fail "package: files outside its places"
+fi
+
+finish install_package
