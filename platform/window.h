@@ -7,11 +7,13 @@
 enum window_result {
     WINDOW_OPENED = 0,     // a window titled "drovik" shows the framebuffer
     WINDOW_OFFSCREEN = 1,  // no display: draw off-screen, keys come from standard input
-    WINDOW_FAILED = -1,    // a display exists but no window could be opened
+    WINDOW_FAILED = -1,    // a display exists but no window could be opened (or SDL2 is missing)
 };
 
 // Opens the window, or chooses off-screen mode when SDL finds no display.
-// On WINDOW_FAILED, *reason holds SDL's explanation (kept until the next call).
+// SDL2 is loaded only when a display is named. On WINDOW_FAILED, *reason
+// holds SDL's explanation, or the loader's when SDL2 cannot be loaded (kept
+// until the next call).
 window_result window_open(const char** reason);
 
 // True while a window is open.

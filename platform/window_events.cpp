@@ -124,9 +124,9 @@ void window_pump_events(bool wait)
     if (window_handle() == nullptr)
         return;
     SDL_Event event;
-    if (wait && SDL_WaitEvent(&event) != 0)
+    if (wait && sdl.WaitEvent(&event) != 0)
         window_handle_event(event);
-    while (window_handle() != nullptr && SDL_PollEvent(&event) != 0)
+    while (window_handle() != nullptr && sdl.PollEvent(&event) != 0)
         window_handle_event(event);
 }
 
@@ -135,8 +135,8 @@ void window_wait_events(int milliseconds)
     if (window_handle() == nullptr)
         return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, milliseconds) != 0)
+    if (sdl.WaitEventTimeout(&event, milliseconds) != 0)
         window_handle_event(event);
-    while (SDL_PollEvent(&event) != 0)
+    while (sdl.PollEvent(&event) != 0)
         window_handle_event(event);
 }

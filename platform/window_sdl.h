@@ -2,7 +2,7 @@
 // itself (window.cpp); both share SDL's one window.
 #pragma once
 
-#include <SDL.h>
+#include "platform/sdl_library.h"
 
 // The open window, or null off-screen.
 SDL_Window* window_handle();
