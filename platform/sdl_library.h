@@ -5,6 +5,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 // Every SDL function the window calls, for the record and its loading.
 #define SDL_FUNCTIONS_USED(F)                                                                    \
@@ -13,7 +14,8 @@
     F(CreateRenderer) F(DestroyRenderer) F(RenderSetLogicalSize) F(RenderSetIntegerScale)       \
     F(GetRendererOutputSize) F(CreateTexture) F(DestroyTexture) F(LockTexture) F(UnlockTexture) \
     F(SetRenderDrawColor) F(RenderClear) F(RenderCopy) F(RenderPresent) F(StartTextInput)      \
-    F(StopTextInput) F(WaitEvent) F(PollEvent) F(WaitEventTimeout)
+    F(StopTextInput) F(WaitEvent) F(PollEvent) F(WaitEventTimeout) F(EventState)              \
+    F(GetWindowWMInfo)
 
 struct sdl_library {
 #define SDL_FUNCTION_MEMBER(name) decltype(&SDL_##name) name;

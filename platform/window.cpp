@@ -133,6 +133,7 @@ window_result window_open(const char** reason)
         return result;
     }
     window_fit_picture();
+    display_watch(window);
     sdl.StartTextInput();
     repaint_due = true;
     window_present();
@@ -174,6 +175,7 @@ void window_close()
 {
     if (window == nullptr)
         return;
+    display_forget();  // its own window's end is no loss
     sdl.StopTextInput();
     release_all();
     // All of SDL, not only its video: that also ends its connection to the

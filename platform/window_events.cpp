@@ -110,6 +110,9 @@ void window_handle_event(const SDL_Event& event)
         window_repaint_due();
         window_present();
         break;
+    case SDL_SYSWMEVENT:
+        display_check_event(event);
+        break;
     case SDL_RENDER_DEVICE_RESET:
         window_remake_texture();
         window_present();

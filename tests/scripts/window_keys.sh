@@ -11,22 +11,7 @@ for tool in Xvfb xdotool xwd python3; do
     command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
 data="$source_dir/examples/0882-range-30s.cmp"
-work=$(mktemp -d)
-xvfb_pid=""
-drovik_pid=""
-cleanup() {
-    [[ -n $drovik_pid ]] && kill "$drovik_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+start_window_test
 
 # Waits until drovik.ps in the current directory holds N whole pages.
 wait_for_pages() {
@@ -97,24 +82,9 @@ if bad:
 PYTHON
 
 xdotool key --window "$window_id" q
-status=""
-for _ in $(seq 100); do
-    kill -0 "$drovik_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$drovik_pid" 2>/dev/null; then
-    fail "Q did not end drovik"
-else
-    wait "$drovik_pid"
-    status=$?
-    [[ $status == 0 ]] || fail "drovik ended with status $status"
-fi
-drovik_pid=""
+wait_for_drovik "Q"
+[[ $drovik_status == 0 ]] || fail "drovik ended with status $drovik_status"
 [[ $(tail -n 1 stdout.txt) == "Version date: 06/12/94" ]] || fail "no version line after Q"
 cd ..
 
-if ((failures > 0)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "all window key checks passed"
+finish_window_test "all window key checks passed"

@@ -11,20 +11,7 @@ drovik=$(realpath "$1")
 source_dir=$(realpath "$2")
 command -v cc >/dev/null || { echo "cc is missing"; exit 77; }
 data="$source_dir/examples/0882-range-30s.cmp"
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+start_window_test
 cc -shared -fPIC -o hide_library.so "$source_dir/tests/tools/hide_library.c" -ldl
 
 # The shared libraries a run loads, as the dynamic loader reports them.
@@ -79,8 +66,4 @@ else
     echo "Xvfb is missing: the window's loading of SDL2 is not checked"
 fi
 
-if ((failures > 0)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "all library loading checks passed"
+finish_window_test "all library loading checks passed"
