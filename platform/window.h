@@ -25,11 +25,12 @@ void window_present();
 
 // Hands the window's pending events over: keys go to the key buffer
 // (platform/keyboard.h), closing the window counts as the key Q, exposure and
-// resizing repaint. With wait set, sleeps until at least one event arrived.
-void window_pump_events(bool wait);
+// resizing repaint. Returns at once.
+void window_pump_events();
 
-// Like window_pump_events with wait set, but sleeps at most the given time.
-void window_wait_events(int milliseconds);
+// Sleeps until the window has events or input_descriptor (-1 for none) can
+// be read, whichever comes first; true when input_descriptor can be read.
+bool window_wait(int input_descriptor);
 
 // Closes the window, if one is open.
 void window_close();

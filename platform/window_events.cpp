@@ -1,8 +1,13 @@
+#include <poll.h>
+
 #include "platform/keyboard.h"
 #include "platform/window.h"
 #include "platform/window_sdl.h"
 
 namespace {
+
+// How often SDL's own wait looks up to see whether another input has come.
+constexpr int input_wait_ms = 20;
 
 // The console's code for keys that type no text: a plain code, an extended
 // key's scan code (negated, to tell the two apart), or 0 for none.
@@ -122,24 +127,30 @@ void window_handle_event(const SDL_Event& event)
     }
 }
 
-void window_pump_events(bool wait)
+void window_pump_events()
 {
-    if (window_handle() == nullptr)
-        return;
     SDL_Event event;
-    if (wait && sdl.WaitEvent(&event) != 0)
-        window_handle_event(event);
     while (window_handle() != nullptr && sdl.PollEvent(&event) != 0)
         window_handle_event(event);
 }
 
-void window_wait_events(int milliseconds)
+bool window_wait(int input_descriptor)
 {
     if (window_handle() == nullptr)
-        return;
-    SDL_Event event;
-    if (sdl.WaitEventTimeout(&event, milliseconds) != 0)
-        window_handle_event(event);
-    while (sdl.PollEvent(&event) != 0)
-        window_handle_event(event);
+        return false;
+    const int display = display_descriptor();
+    if (display < 0) {
+        // The display's connection is not known: SDL's own wait, in short
+        // steps while another input is to be watched too.
+        SDL_Event event;
+        if (sdl.WaitEventTimeout(&event, input_descriptor < 0 ? -1 : input_wait_ms) != 0)
+            window_handle_event(event);
+        return input_descriptor >= 0;
+    }
+    // After window_pump_events nothing is left in SDL's or Xlib's queues, so
+    // whatever comes next arrives on the connection.
+    pollfd sources[2] = {{display, POLLIN, 0}, {input_descriptor, POLLIN, 0}};
+    if (poll(sources, 2, -1) <= 0)
+        return false;
+    return sources[1].revents != 0;
 }

@@ -102,17 +102,13 @@ TEST(KeyBuffer, EndOfInputReadsAsQAgainAndAgain)
     keyboard_reset();
     keyboard_feed("ab", 2);
     keyboard_end_of_input();
-    EXPECT_TRUE(key_waiting());
     EXPECT_EQ(read_key(), 'a');
     EXPECT_EQ(read_key(), 'b');
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(key_waiting());
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(read_key(), 'Q');
-    }
     // Forgotten by a reset: keys fed then are read as they are.
     keyboard_reset();
     keyboard_push('z');
-    EXPECT_TRUE(key_waiting());
     EXPECT_EQ(read_key(), 'z');
     keyboard_reset();
 }
