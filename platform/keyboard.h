@@ -1,6 +1,7 @@
 // The console keyboard: an unechoed key read that waits for its key. An
 // extended key arrives as 0 followed by its scan code (Up 0x48, Down 0x50,
-// Left 0x4B, Right 0x4D, ...). Keys wait in order in a buffer that never drops one.
+// Left 0x4B, Right 0x4D, ...). Keys wait in order in a buffer that never
+// drops one.
 //
 // Off-screen the keys come from standard input, one byte a key, with the
 // terminal sequences ESC [ A/B/C/D read as the arrow keys. In a window they

@@ -32,5 +32,18 @@ void window_pump_events();
 // be read, whichever comes first; true when input_descriptor can be read.
 bool window_wait(int input_descriptor);
 
+// A console key: what one key press of the window gives the key buffer.
+struct console_key {
+    int code;       // the key's code, or its scan code when extended; 0 for no key
+    bool extended;  // arrives as 0 followed by the scan code
+};
+
+// The console key for a window key that types no text (Enter, Escape, the
+// arrows, the function keys, the keypad without Num Lock, ...): keycode is
+// SDL's keycode and modifiers its modifier bits, as plain numbers. Keys that
+// type text give no key here; their text arrives apart, already with Shift
+// and Caps Lock applied.
+console_key window_console_key(int keycode, int modifiers);
+
 // Closes the window, if one is open.
 void window_close();

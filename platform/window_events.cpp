@@ -9,58 +9,13 @@ namespace {
 // How often SDL's own wait looks up to see whether another input has come.
 constexpr int input_wait_ms = 20;
 
-// The console's code for keys that type no text: a plain code, an extended
-// key's scan code (negated, to tell the two apart), or 0 for none.
-int console_code(SDL_Keycode key, Uint16 modifiers)
-{
-    switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_UP: return -KEY_UP;
-    case SDLK_DOWN: return -KEY_DOWN;
-    case SDLK_LEFT: return -KEY_LEFT;
-    case SDLK_RIGHT: return -KEY_RIGHT;
-    case SDLK_HOME: return -KEY_HOME;
-    case SDLK_END: return -KEY_END;
-    case SDLK_PAGEUP: return -KEY_PAGE_UP;
-    case SDLK_PAGEDOWN: return -KEY_PAGE_DOWN;
-    case SDLK_INSERT: return -KEY_INSERT;
-    case SDLK_DELETE: return -KEY_DELETE;
-    case SDLK_F11: return -KEY_F11;
-    case SDLK_F12: return -KEY_F12;
-    default: break;
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F10)
-        return -(KEY_F1 + static_cast<int>(key - SDLK_F1));
-    // Without Num Lock the keypad is a second set of cursor keys; with it, its
-    // digits arrive as text.
-    if ((modifiers & KMOD_NUM) == 0) {
-        switch (key) {
-        case SDLK_KP_8: return -KEY_UP;
-        case SDLK_KP_2: return -KEY_DOWN;
-        case SDLK_KP_4: return -KEY_LEFT;
-        case SDLK_KP_6: return -KEY_RIGHT;
-        case SDLK_KP_7: return -KEY_HOME;
-        case SDLK_KP_1: return -KEY_END;
-        case SDLK_KP_9: return -KEY_PAGE_UP;
-        case SDLK_KP_3: return -KEY_PAGE_DOWN;
-        case SDLK_KP_0: return -KEY_INSERT;
-        case SDLK_KP_PERIOD: return -KEY_DELETE;
-        default: break;
-        }
-    }
-    return 0;
-}
-
 void key_down(const SDL_Keysym& keysym)
 {
-    const int code = console_code(keysym.sym, keysym.mod);
-    if (code > 0)
-        keyboard_push(code);
-    else if (code < 0)
-        keyboard_push_extended(-code);
+    const console_key key = window_console_key(keysym.sym, keysym.mod);
+    if (key.extended)
+        keyboard_push_extended(key.code);
+    else if (key.code != 0)
+        keyboard_push(key.code);
 }
 
 // Characters arrive as text, already with Shift and Caps Lock applied, and
@@ -95,6 +50,49 @@ void window_changed(Uint8 what)
 }
 
 }  // namespace
+
+console_key window_console_key(int keycode, int modifiers)
+{
+    switch (keycode) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return {13, false};
+    case SDLK_ESCAPE: return {27, false};
+    case SDLK_BACKSPACE: return {8, false};
+    case SDLK_TAB: return {9, false};
+    case SDLK_UP: return {KEY_UP, true};
+    case SDLK_DOWN: return {KEY_DOWN, true};
+    case SDLK_LEFT: return {KEY_LEFT, true};
+    case SDLK_RIGHT: return {KEY_RIGHT, true};
+    case SDLK_HOME: return {KEY_HOME, true};
+    case SDLK_END: return {KEY_END, true};
+    case SDLK_PAGEUP: return {KEY_PAGE_UP, true};
+    case SDLK_PAGEDOWN: return {KEY_PAGE_DOWN, true};
+    case SDLK_INSERT: return {KEY_INSERT, true};
+    case SDLK_DELETE: return {KEY_DELETE, true};
+    case SDLK_F11: return {KEY_F11, true};
+    case SDLK_F12: return {KEY_F12, true};
+    default: break;
+    }
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F10)
+        return {KEY_F1 + (keycode - SDLK_F1), true};
+    // Without Num Lock the keypad is a second set of cursor keys; with it, its
+    // digits arrive as text.
+    if ((modifiers & KMOD_NUM) == 0) {
+        switch (keycode) {
+        case SDLK_KP_8: return {KEY_UP, true};
+        case SDLK_KP_2: return {KEY_DOWN, true};
+        case SDLK_KP_4: return {KEY_LEFT, true};
+        case SDLK_KP_6: return {KEY_RIGHT, true};
+        case SDLK_KP_7: return {KEY_HOME, true};
+        case SDLK_KP_1: return {KEY_END, true};
+        case SDLK_KP_9: return {KEY_PAGE_UP, true};
+        case SDLK_KP_3: return {KEY_PAGE_DOWN, true};
+        case SDLK_KP_0: return {KEY_INSERT, true};
+        case SDLK_KP_PERIOD: return {KEY_DELETE, true};
+        default: break;
+        }
+    }
+    return {0, false};
+}
 
 void window_handle_event(const SDL_Event& event)
 {
