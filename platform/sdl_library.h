@@ -14,8 +14,7 @@
     F(CreateRenderer) F(DestroyRenderer) F(RenderSetLogicalSize) F(RenderSetIntegerScale)       \
     F(GetRendererOutputSize) F(CreateTexture) F(DestroyTexture) F(LockTexture) F(UnlockTexture) \
     F(SetRenderDrawColor) F(RenderClear) F(RenderCopy) F(RenderPresent) F(StartTextInput)      \
-    F(StopTextInput) F(WaitEvent) F(PollEvent) F(WaitEventTimeout) F(EventState)              \
-    F(GetWindowWMInfo)
+    F(StopTextInput) F(PollEvent) F(WaitEventTimeout) F(EventState) F(GetWindowWMInfo)
 
 struct sdl_library {
 #define SDL_FUNCTION_MEMBER(name) decltype(&SDL_##name) name;

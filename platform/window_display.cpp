@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
+#include "platform/shared_library.h"
 #include "platform/terminal.h"
 #include "platform/window_sdl.h"
 
@@ -43,19 +44,20 @@ int on_request_failed(Display* display, XErrorEvent* error)
     return sdl_error_handler != nullptr ? sdl_error_handler(display, error) : 0;
 }
 
-// Xlib is SDL's own copy, already loaded with it.
+// Xlib is SDL's own copy, already loaded with it. Without it the window
+// works as before, only without these watches.
 void watch_x11(Display* display, Window window)
 {
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (xlib == nullptr)
         return;
-    auto set_io_error_handler =
-        reinterpret_cast<decltype(&XSetIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
-    auto set_error_handler =
-        reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
-    auto connection_number =
-        reinterpret_cast<decltype(&XConnectionNumber)>(dlsym(xlib, "XConnectionNumber"));
-    if (set_io_error_handler == nullptr || set_error_handler == nullptr || connection_number == nullptr)
+    decltype(&XSetIOErrorHandler) set_io_error_handler = nullptr;
+    decltype(&XSetErrorHandler) set_error_handler = nullptr;
+    decltype(&XConnectionNumber) connection_number = nullptr;
+    std::string reason;
+    if (!shared_library_find(xlib, "XSetIOErrorHandler", set_io_error_handler, reason) ||
+        !shared_library_find(xlib, "XSetErrorHandler", set_error_handler, reason) ||
+        !shared_library_find(xlib, "XConnectionNumber", connection_number, reason))
         return;
     x_window = window;
     descriptor = connection_number(display);
