@@ -4,6 +4,7 @@
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
 #include "platform/keyboard.h"
+#include "platform/window.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
 
@@ -74,6 +75,8 @@ void run_key_loop(plot_list list)
     // read_key sleeps until a key comes, so the loop needs no key test of its
     // own and an idle viewer uses no CPU.
     for (;;) {
+        // The screen as the last key left it, shown while waiting for the next.
+        window_present();
         const int key = read_key();
         // The scan code is read whatever it is: it belongs to the 0 and is
         // never a key of its own (Page Down's 0x51 is no Q).

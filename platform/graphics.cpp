@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "platform/font8x8.h"
-#include "platform/keyboard.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -17,13 +15,10 @@ namespace {
 std::uint8_t framebuffer[screen_height * screen_width];
 
 struct device_state {
-    int colour = 15;
-    int background = 0;
-    int fill_colour = 15;
-    int x = 0;
+    int colour = 15;       // of lines and text
+    int fill_colour = 15;  // of filled polygons
+    int x = 0;             // the current position
     int y = 0;
-    int result = grOk;
-    const char* error = "";
 };
 
 device_state device;
@@ -110,45 +105,6 @@ void fill_polygon(int point_count, const int* corners, int colour)
 
 }  // namespace
 
-void initgraph(int* driver, int* mode, const char* /*path*/)
-{
-    const char* reason = "";
-    const window_result opened = window_open(&reason);
-    if (opened == WINDOW_FAILED) {
-        device.result = grNotDetected;
-        device.error = reason;
-        return;
-    }
-    // A fresh start shows a cleared screen with the default colours, as a
-    // mode switch does.
-    graphics_reset();
-    device.result = grOk;
-    if (driver != nullptr)
-        *driver = 9;  // the VGA driver's number
-    if (mode != nullptr)
-        *mode = 2;  // its 640 x 480 16-colour mode
-}
-
-int graphresult()
-{
-    return device.result;
-}
-
-const char* grapherrormsg(int code)
-{
-    if (code == grOk)
-        return "No error";
-    if (code == device.result && device.error[0] != '\0')
-        return device.error;
-    return "Graphics hardware not detected";
-}
-
-void closegraph()
-{
-    window_close();
-    keyboard_restore_terminal();
-}
-
 int getmaxx()
 {
     return screen_width - 1;
@@ -171,15 +127,9 @@ int getcolor()
     return device.colour;
 }
 
-void setbkcolor(int colour)
+void setbkcolor(int /*colour*/)
 {
     ++counts.setbkcolor;
-    device.background = colour & 15;
-}
-
-int getbkcolor()
-{
-    return device.background;
 }
 
 void moveto(int x, int y)
@@ -298,16 +248,6 @@ void lineto_path(const int* points, int point_count)
     }
 }
 
-int getx()
-{
-    return device.x;
-}
-
-int gety()
-{
-    return device.y;
-}
-
 void setfillstyle(int /*pattern*/, int colour)
 {
     ++counts.setfillstyle;
@@ -379,7 +319,6 @@ void graphics_reset()
 {
     std::memset(framebuffer, 0, sizeof framebuffer);
     device.colour = 15;
-    device.background = 0;
     device.fill_colour = 15;
     device.x = 0;
     device.y = 0;

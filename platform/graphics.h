@@ -2,8 +2,8 @@
 // framebuffer of colour numbers. Every drawing operation writes into the
 // framebuffer and clips to the screen, so no coordinate reaches memory outside
 // it. Whether the framebuffer is also shown in a window is the window's
-// business (platform/window.h); drawing works the same either way, also
-// before initgraph, which is how the tests draw.
+// business (platform/window.h), which the start of graphics opens; drawing
+// works the same either way, also before initgraph, which is how the tests draw.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ constexpr int SOLID_FILL = 1;
 constexpr int grOk = 0;
 constexpr int grNotDetected = -2;
 
-/* Device start and end */
+/* Device start and end (platform/graphics_start.cpp) */
 // Opens the display: a window when SDL reaches one, off-screen otherwise.
 // driver is DETECT; mode receives the mode number; path names the folder of
 // device driver files, which this device does not need. A good start
@@ -40,8 +40,9 @@ int getmaxy();  // 479
 /* Colours */
 void setcolor(int colour);    // colour of lines and text, 0 to 15
 int getcolor();
-void setbkcolor(int colour);  // background colour number (kept; the screen is cleared by filling)
-int getbkcolor();
+// The background colour; kept nowhere, since the screen is cleared by filling
+// it, and clearing is all the background is for.
+void setbkcolor(int colour);
 
 /* Lines by current position */
 void moveto(int x, int y);
@@ -51,8 +52,6 @@ void lineto(int x, int y);
 // Lines from the current position through point_count points (x, y pairs) in
 // turn: the same as lineto to each of them, and counted as that many lineto calls.
 void lineto_path(const int* points, int point_count);
-int getx();
-int gety();
 
 /* Filled polygons */
 void setfillstyle(int pattern, int colour);

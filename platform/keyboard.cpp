@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +16,6 @@ namespace {
 std::deque<unsigned char> keys;  // waiting keys, oldest first; grows as needed
 bool input_ended = false;        // standard input has ended: reads give Q
 
-// How long the key test waits for a key before it says there is none.
-constexpr int key_test_wait_ms = 10;
 // How long the rest of a terminal sequence may lag behind its ESC. A terminal
 // sends a key's sequence in one write, so this only matters over slow links;
 // an ESC with nothing behind it after this time is the Escape key.
@@ -59,30 +58,28 @@ void take_standard_input(int timeout_ms)
             keyboard_flush_sequence();
 }
 
-bool have_key()
+// Standard input is a script of keys when it is a pipe or a file; a
+// terminal or /dev/null there gives the window's keys alone.
+bool input_is_scripted()
 {
-    return !keys.empty() || input_ended;
+    struct stat status {};
+    return fstat(STDIN_FILENO, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode));
+}
+
+// In a window: its keys, and a script's keys from standard input beside
+// them, whichever comes first.
+void take_window_and_script_keys()
+{
+    static const int script = input_is_scripted() ? STDIN_FILENO : -1;
+    window_pump_events();
+    if (keys.empty() && window_wait(script))
+        take_standard_input(0);
 }
 
 }  // namespace
 
-bool key_waiting()
-{
-    if (window_is_open()) {
-        window_present();
-        window_pump_events(false);
-        if (keys.empty())
-            window_wait_events(key_test_wait_ms);
-    } else if (!have_key()) {
-        take_standard_input(key_test_wait_ms);
-    }
-    return have_key();
-}
-
 int read_key()
 {
-    if (window_is_open())
-        window_present();
     for (;;) {
         if (!keys.empty()) {
             const int key = keys.front();
@@ -92,7 +89,7 @@ int read_key()
         if (input_ended)
             return 'Q';
         if (window_is_open())
-            window_pump_events(true);
+            take_window_and_script_keys();
         else
             take_standard_input(-1);
     }

@@ -1,10 +1,13 @@
-// The console keyboard: a key test and an unechoed key read. An extended key
-// arrives as 0 followed by its scan code (Up 0x48, Down 0x50, Left 0x4B,
-// Right 0x4D, ...). Keys wait in order in a buffer that never drops one.
+// The console keyboard: an unechoed key read that waits for its key. An
+// extended key arrives as 0 followed by its scan code (Up 0x48, Down 0x50,
+// Left 0x4B, Right 0x4D, ...). Keys wait in order in a buffer that never
+// drops one.
 //
-// In a window the keys come from the window; off-screen they come from
-// standard input, one byte a key, with the terminal sequences ESC [ A/B/C/D
-// read as the arrow keys. The end of standard input reads as the key Q.
+// Off-screen the keys come from standard input, one byte a key, with the
+// terminal sequences ESC [ A/B/C/D read as the arrow keys. In a window they
+// come from the window, and also from standard input when that is a pipe or a
+// file (a script of keys); a terminal or /dev/null there is left alone. The
+// end of standard input, when it is read, reads as the key Q.
 // A terminal on standard input is switched to unechoed, unbuffered input for
 // the key loop and restored on every way out, signals included.
 //
@@ -32,13 +35,7 @@ constexpr int KEY_F1 = 0x3B;  // F1 to F10 are 0x3B to 0x44
 constexpr int KEY_F11 = 0x85;
 constexpr int KEY_F12 = 0x86;
 
-// True when a key is waiting. Brings the window up to date first.
-// NOTE: when none is waiting it first waits a few milliseconds for one, so
-// that a loop that tests again and again still sleeps most of the time.
-bool key_waiting();
-
 // The next key, 0 to 255, waiting (asleep, not polling) until one comes.
-// Brings the window up to date first.
 int read_key();
 
 // Appends keys to the buffer, as the window does with its key events and as

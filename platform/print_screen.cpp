@@ -8,8 +8,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/graphics.h"
+#include "platform/shared_library.h"
 
 const unsigned display_palette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -17,6 +19,42 @@ const unsigned display_palette[16] = {
 };
 
 namespace {
+
+// libpng, opened at run time by the first print (a run that prints nothing
+// never loads it); each member is libpng's function of the same name without
+// the png_ prefix.
+#define PNG_FUNCTIONS_USED(F)                                                                  \
+    F(create_write_struct) F(create_info_struct) F(destroy_write_struct) F(get_error_ptr)      \
+    F(init_io) F(set_IHDR) F(set_PLTE) F(write_info) F(write_row) F(write_end)
+
+struct png_library {
+#define PNG_FUNCTION_MEMBER(name) decltype(&png_##name) name;
+    PNG_FUNCTIONS_USED(PNG_FUNCTION_MEMBER)
+#undef PNG_FUNCTION_MEMBER
+};
+
+png_library png_calls;
+
+// The run-time name of Debian's libpng package (libpng16-16).
+constexpr const char* png_file = "libpng16.so.16";
+
+// Opens libpng and fills in png_calls on the first call; false, with the
+// reason, when it cannot.
+bool png_load(std::string& reason)
+{
+    static void* library = nullptr;
+    if (library != nullptr)
+        return true;
+    void* opened = shared_library_open(png_file, reason);
+    if (opened == nullptr)
+        return false;
+#define PNG_FUNCTION_FIND(name) \
+    if (!shared_library_find(opened, "png_" #name, png_calls.name, reason)) return false;
+    PNG_FUNCTIONS_USED(PNG_FUNCTION_FIND)
+#undef PNG_FUNCTION_FIND
+    library = opened;
+    return true;
+}
 
 // Names drovik-001.png to drovik-999.png, then drovik-1000.png and on, up to
 // this many prints in one directory.
@@ -30,7 +68,7 @@ struct png_failure {
 
 void on_png_error(png_structp png, png_const_charp message)
 {
-    auto* failure = static_cast<png_failure*>(png_get_error_ptr(png));
+    auto* failure = static_cast<png_failure*>(png_calls.get_error_ptr(png));
     std::snprintf(failure->reason, sizeof failure->reason, "%s", message);
     std::longjmp(failure->jump, 1);
 }
@@ -46,24 +84,24 @@ void report(const char* path, const char* reason)
 // object with a destructor may live here: libpng's errors leave by longjmp.
 bool write_png(std::FILE* stream, png_failure* failure)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_png_error,
+    png_structp png = png_calls.create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_png_error,
                                               on_png_warning);
     if (png == nullptr) {
         std::snprintf(failure->reason, sizeof failure->reason, "out of memory");
         return false;
     }
-    png_infop info = png_create_info_struct(png);
+    png_infop info = png_calls.create_info_struct(png);
     if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
+        png_calls.destroy_write_struct(&png, nullptr);
         std::snprintf(failure->reason, sizeof failure->reason, "out of memory");
         return false;
     }
     if (setjmp(failure->jump) != 0) {
-        png_destroy_write_struct(&png, &info);
+        png_calls.destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, stream);
-    png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE,
+    png_calls.init_io(png, stream);
+    png_calls.set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
     for (int i = 0; i < 16; ++i) {
@@ -71,13 +109,13 @@ bool write_png(std::FILE* stream, png_failure* failure)
         colours[i].green = static_cast<png_byte>(display_palette[i] >> 8);
         colours[i].blue = static_cast<png_byte>(display_palette[i]);
     }
-    png_set_PLTE(png, info, colours, 16);
-    png_write_info(png, info);
+    png_calls.set_PLTE(png, info, colours, 16);
+    png_calls.write_info(png, info);
     const std::uint8_t* framebuffer = graphics_framebuffer();
     for (int y = 0; y < screen_height; ++y)
-        png_write_row(png, framebuffer + y * screen_width);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+        png_calls.write_row(png, framebuffer + y * screen_width);
+    png_calls.write_end(png, info);
+    png_calls.destroy_write_struct(&png, &info);
     return true;
 }
 
@@ -109,6 +147,11 @@ int write_and_close(std::FILE* stream, const char* path, bool created_here)
 
 int print_screen_to(const char* path)
 {
+    std::string reason;
+    if (!png_load(reason)) {
+        report(path, reason.c_str());
+        return -1;
+    }
     std::FILE* stream = std::fopen(path, "wb");
     if (stream == nullptr) {
         report(path, std::strerror(errno));
@@ -121,6 +164,11 @@ int print_screen_to(const char* path)
 
 int print_screen()
 {
+    std::string reason;
+    if (!png_load(reason)) {
+        std::fprintf(stderr, "Could not write picture: %s\n", reason.c_str());
+        return -1;
+    }
     char name[32];
     for (int number = 1; number <= last_print_number; ++number) {
         std::snprintf(name, sizeof name, "drovik-%03d.png", number);

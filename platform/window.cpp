@@ -28,7 +28,7 @@ bool is_set(const char* name)
 
 // Without an X11 or Wayland display SDL would go on to other drivers (the
 // console's graphics card, its input devices); a viewer without a display
-// draws off-screen instead, so SDL is not asked at all then, nor when its
+// draws off-screen instead, so SDL is not even loaded then, nor when its
 // off-screen drivers are asked for by name.
 bool display_named()
 {
@@ -48,9 +48,9 @@ bool is_real_display(const char* driver)
 int desktop_scale()
 {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    if (sdl.GetDisplayUsableBounds(0, &usable) != 0) {
         SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        if (sdl.GetDesktopDisplayMode(0, &mode) != 0)
             return 1;
         usable.w = mode.w;
         usable.h = mode.h;
@@ -61,7 +61,7 @@ int desktop_scale()
 
 bool make_texture()
 {
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    texture = sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 screen_width, screen_height);
     return texture != nullptr;
 }
@@ -69,11 +69,11 @@ bool make_texture()
 void release_all()
 {
     if (texture != nullptr)
-        SDL_DestroyTexture(texture);
+        sdl.DestroyTexture(texture);
     if (renderer != nullptr)
-        SDL_DestroyRenderer(renderer);
+        sdl.DestroyRenderer(renderer);
     if (window != nullptr)
-        SDL_DestroyWindow(window);
+        sdl.DestroyWindow(window);
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
@@ -81,9 +81,9 @@ void release_all()
 
 window_result fail()
 {
-    failure = SDL_GetError();
+    failure = sdl.GetError();
     release_all();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
     return WINDOW_FAILED;
 }
 
@@ -95,43 +95,46 @@ window_result window_open(const char** reason)
         return WINDOW_OPENED;
     if (!display_named())
         return WINDOW_OFFSCREEN;
+    if (!sdl_load(reason))
+        return WINDOW_FAILED;
     // Signals stay the program's own (the terminal's restore relies on it),
     // and scaling must keep pixels crisp.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl.SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // Without a display SDL may fail outright: that is off-screen. A
         // display driver asked for by name that does not start is a failure.
         if (!is_set("SDL_VIDEODRIVER"))
             return WINDOW_OFFSCREEN;
-        failure = SDL_GetError();
+        failure = sdl.GetError();
         *reason = failure.c_str();
         return WINDOW_FAILED;
     }
-    if (!is_real_display(SDL_GetCurrentVideoDriver())) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!is_real_display(sdl.GetCurrentVideoDriver())) {
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
         return WINDOW_OFFSCREEN;
     }
     const int scale = desktop_scale();
-    window = SDL_CreateWindow("drovik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window = sdl.CreateWindow("drovik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               screen_width * scale, screen_height * scale, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         window_result result = fail();
         *reason = failure.c_str();
         return result;
     }
-    renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = sdl.CreateRenderer(window, -1, 0);
     if (renderer == nullptr)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr || SDL_RenderSetLogicalSize(renderer, screen_width, screen_height) != 0 ||
+        renderer = sdl.CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr || sdl.RenderSetLogicalSize(renderer, screen_width, screen_height) != 0 ||
         !make_texture()) {
         window_result result = fail();
         *reason = failure.c_str();
         return result;
     }
     window_fit_picture();
-    SDL_StartTextInput();
+    display_watch(window);
+    sdl.StartTextInput();
     repaint_due = true;
     window_present();
     return WINDOW_OPENED;
@@ -152,19 +155,19 @@ void window_present()
     std::memcpy(shown, framebuffer, sizeof shown);
     void* pixels = nullptr;
     int pitch = 0;
-    if (texture != nullptr && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    if (texture != nullptr && sdl.LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < screen_height; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
             for (int x = 0; x < screen_width; ++x)
                 row[x] = 0xFF000000u | display_palette[shown[y][x] & 15];
         }
-        SDL_UnlockTexture(texture);
+        sdl.UnlockTexture(texture);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    sdl.SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    sdl.RenderClear(renderer);
     if (texture != nullptr)
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+        sdl.RenderCopy(renderer, texture, nullptr, nullptr);
+    sdl.RenderPresent(renderer);
     repaint_due = false;
 }
 
@@ -172,11 +175,12 @@ void window_close()
 {
     if (window == nullptr)
         return;
-    SDL_StopTextInput();
+    display_forget();  // its own window's end is no loss
+    sdl.StopTextInput();
     release_all();
     // All of SDL, not only its video: that also ends its connection to the
     // session bus.
-    SDL_Quit();
+    sdl.Quit();
 }
 
 SDL_Window* window_handle()
@@ -195,11 +199,11 @@ void window_fit_picture()
         return;
     int width = 0;
     int height = 0;
-    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0)
+    if (sdl.GetRendererOutputSize(renderer, &width, &height) != 0)
         return;
     // Whole-number scaling keeps every pixel the same size; below one pixel
     // per pixel it would crop, so then the picture shrinks in proportion.
-    SDL_RenderSetIntegerScale(renderer,
+    sdl.RenderSetIntegerScale(renderer,
                               width >= screen_width && height >= screen_height ? SDL_TRUE : SDL_FALSE);
     repaint_due = true;
 }
@@ -209,7 +213,7 @@ void window_remake_texture()
     if (renderer == nullptr)
         return;
     if (texture != nullptr)
-        SDL_DestroyTexture(texture);
+        sdl.DestroyTexture(texture);
     make_texture();
     repaint_due = true;
 }

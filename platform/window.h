@@ -7,11 +7,13 @@
 enum window_result {
     WINDOW_OPENED = 0,     // a window titled "drovik" shows the framebuffer
     WINDOW_OFFSCREEN = 1,  // no display: draw off-screen, keys come from standard input
-    WINDOW_FAILED = -1,    // a display exists but no window could be opened
+    WINDOW_FAILED = -1,    // a display exists but no window could be opened (or SDL2 is missing)
 };
 
 // Opens the window, or chooses off-screen mode when SDL finds no display.
-// On WINDOW_FAILED, *reason holds SDL's explanation (kept until the next call).
+// SDL2 is loaded only when a display is named. On WINDOW_FAILED, *reason
+// holds SDL's explanation, or the loader's when SDL2 cannot be loaded (kept
+// until the next call).
 window_result window_open(const char** reason);
 
 // True while a window is open.
@@ -23,11 +25,25 @@ void window_present();
 
 // Hands the window's pending events over: keys go to the key buffer
 // (platform/keyboard.h), closing the window counts as the key Q, exposure and
-// resizing repaint. With wait set, sleeps until at least one event arrived.
-void window_pump_events(bool wait);
+// resizing repaint. Returns at once.
+void window_pump_events();
 
-// Like window_pump_events with wait set, but sleeps at most the given time.
-void window_wait_events(int milliseconds);
+// Sleeps until the window has events or input_descriptor (-1 for none) can
+// be read, whichever comes first; true when input_descriptor can be read.
+bool window_wait(int input_descriptor);
+
+// A console key: what one key press of the window gives the key buffer.
+struct console_key {
+    int code;       // the key's code, or its scan code when extended; 0 for no key
+    bool extended;  // arrives as 0 followed by the scan code
+};
+
+// The console key for a window key that types no text (Enter, Escape, the
+// arrows, the function keys, the keypad without Num Lock, ...): keycode is
+// SDL's keycode and modifiers its modifier bits, as plain numbers. Keys that
+// type text give no key here; their text arrives apart, already with Shift
+// and Caps Lock applied.
+console_key window_console_key(int keycode, int modifiers);
 
 // Closes the window, if one is open.
 void window_close();

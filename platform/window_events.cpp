@@ -1,61 +1,21 @@
+#include <poll.h>
+
 #include "platform/keyboard.h"
 #include "platform/window.h"
 #include "platform/window_sdl.h"
 
 namespace {
 
-// The console's code for keys that type no text: a plain code, an extended
-// key's scan code (negated, to tell the two apart), or 0 for none.
-int console_code(SDL_Keycode key, Uint16 modifiers)
-{
-    switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_UP: return -KEY_UP;
-    case SDLK_DOWN: return -KEY_DOWN;
-    case SDLK_LEFT: return -KEY_LEFT;
-    case SDLK_RIGHT: return -KEY_RIGHT;
-    case SDLK_HOME: return -KEY_HOME;
-    case SDLK_END: return -KEY_END;
-    case SDLK_PAGEUP: return -KEY_PAGE_UP;
-    case SDLK_PAGEDOWN: return -KEY_PAGE_DOWN;
-    case SDLK_INSERT: return -KEY_INSERT;
-    case SDLK_DELETE: return -KEY_DELETE;
-    case SDLK_F11: return -KEY_F11;
-    case SDLK_F12: return -KEY_F12;
-    default: break;
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F10)
-        return -(KEY_F1 + static_cast<int>(key - SDLK_F1));
-    // Without Num Lock the keypad is a second set of cursor keys; with it, its
-    // digits arrive as text.
-    if ((modifiers & KMOD_NUM) == 0) {
-        switch (key) {
-        case SDLK_KP_8: return -KEY_UP;
-        case SDLK_KP_2: return -KEY_DOWN;
-        case SDLK_KP_4: return -KEY_LEFT;
-        case SDLK_KP_6: return -KEY_RIGHT;
-        case SDLK_KP_7: return -KEY_HOME;
-        case SDLK_KP_1: return -KEY_END;
-        case SDLK_KP_9: return -KEY_PAGE_UP;
-        case SDLK_KP_3: return -KEY_PAGE_DOWN;
-        case SDLK_KP_0: return -KEY_INSERT;
-        case SDLK_KP_PERIOD: return -KEY_DELETE;
-        default: break;
-        }
-    }
-    return 0;
-}
+// How often SDL's own wait looks up to see whether another input has come.
+constexpr int input_wait_ms = 20;
 
 void key_down(const SDL_Keysym& keysym)
 {
-    const int code = console_code(keysym.sym, keysym.mod);
-    if (code > 0)
-        keyboard_push(code);
-    else if (code < 0)
-        keyboard_push_extended(-code);
+    const console_key key = window_console_key(keysym.sym, keysym.mod);
+    if (key.extended)
+        keyboard_push_extended(key.code);
+    else if (key.code != 0)
+        keyboard_push(key.code);
 }
 
 // Characters arrive as text, already with Shift and Caps Lock applied, and
@@ -91,6 +51,49 @@ void window_changed(Uint8 what)
 
 }  // namespace
 
+console_key window_console_key(int keycode, int modifiers)
+{
+    switch (keycode) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return {13, false};
+    case SDLK_ESCAPE: return {27, false};
+    case SDLK_BACKSPACE: return {8, false};
+    case SDLK_TAB: return {9, false};
+    case SDLK_UP: return {KEY_UP, true};
+    case SDLK_DOWN: return {KEY_DOWN, true};
+    case SDLK_LEFT: return {KEY_LEFT, true};
+    case SDLK_RIGHT: return {KEY_RIGHT, true};
+    case SDLK_HOME: return {KEY_HOME, true};
+    case SDLK_END: return {KEY_END, true};
+    case SDLK_PAGEUP: return {KEY_PAGE_UP, true};
+    case SDLK_PAGEDOWN: return {KEY_PAGE_DOWN, true};
+    case SDLK_INSERT: return {KEY_INSERT, true};
+    case SDLK_DELETE: return {KEY_DELETE, true};
+    case SDLK_F11: return {KEY_F11, true};
+    case SDLK_F12: return {KEY_F12, true};
+    default: break;
+    }
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F10)
+        return {KEY_F1 + (keycode - SDLK_F1), true};
+    // Without Num Lock the keypad is a second set of cursor keys; with it, its
+    // digits arrive as text.
+    if ((modifiers & KMOD_NUM) == 0) {
+        switch (keycode) {
+        case SDLK_KP_8: return {KEY_UP, true};
+        case SDLK_KP_2: return {KEY_DOWN, true};
+        case SDLK_KP_4: return {KEY_LEFT, true};
+        case SDLK_KP_6: return {KEY_RIGHT, true};
+        case SDLK_KP_7: return {KEY_HOME, true};
+        case SDLK_KP_1: return {KEY_END, true};
+        case SDLK_KP_9: return {KEY_PAGE_UP, true};
+        case SDLK_KP_3: return {KEY_PAGE_DOWN, true};
+        case SDLK_KP_0: return {KEY_INSERT, true};
+        case SDLK_KP_PERIOD: return {KEY_DELETE, true};
+        default: break;
+        }
+    }
+    return {0, false};
+}
+
 void window_handle_event(const SDL_Event& event)
 {
     switch (event.type) {
@@ -110,6 +113,9 @@ void window_handle_event(const SDL_Event& event)
         window_repaint_due();
         window_present();
         break;
+    case SDL_SYSWMEVENT:
+        display_check_event(event);
+        break;
     case SDL_RENDER_DEVICE_RESET:
         window_remake_texture();
         window_present();
@@ -119,24 +125,30 @@ void window_handle_event(const SDL_Event& event)
     }
 }
 
-void window_pump_events(bool wait)
+void window_pump_events()
 {
-    if (window_handle() == nullptr)
-        return;
     SDL_Event event;
-    if (wait && SDL_WaitEvent(&event) != 0)
-        window_handle_event(event);
-    while (window_handle() != nullptr && SDL_PollEvent(&event) != 0)
+    while (window_handle() != nullptr && sdl.PollEvent(&event) != 0)
         window_handle_event(event);
 }
 
-void window_wait_events(int milliseconds)
+bool window_wait(int input_descriptor)
 {
     if (window_handle() == nullptr)
-        return;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, milliseconds) != 0)
-        window_handle_event(event);
-    while (SDL_PollEvent(&event) != 0)
-        window_handle_event(event);
+        return false;
+    const int display = display_descriptor();
+    if (display < 0) {
+        // The display's connection is not known: SDL's own wait, in short
+        // steps while another input is to be watched too.
+        SDL_Event event;
+        if (sdl.WaitEventTimeout(&event, input_descriptor < 0 ? -1 : input_wait_ms) != 0)
+            window_handle_event(event);
+        return input_descriptor >= 0;
+    }
+    // After window_pump_events nothing is left in SDL's or Xlib's queues, so
+    // whatever comes next arrives on the connection.
+    pollfd sources[2] = {{display, POLLIN, 0}, {input_descriptor, POLLIN, 0}};
+    if (poll(sources, 2, -1) <= 0)
+        return false;
+    return sources[1].revents != 0;
 }

@@ -2,7 +2,7 @@
 // itself (window.cpp); both share SDL's one window.
 #pragma once
 
-#include <SDL.h>
+#include "platform/sdl_library.h"
 
 // The open window, or null off-screen.
 SDL_Window* window_handle();
@@ -20,3 +20,17 @@ void window_remake_texture();
 
 // Turns one SDL event into keys, repaints or nothing.
 void window_handle_event(const SDL_Event& event);
+
+// Watches the display beneath the open window (platform/window_display.cpp):
+// a broken connection or the window destroyed from outside ends the program
+// with status 1 and one line on standard error.
+void display_watch(SDL_Window* window);
+
+// Stops watching, before the window is closed.
+void display_forget();
+
+// The display connection's file descriptor, to wait on; -1 when not known.
+int display_descriptor();
+
+// Ends the program as above when the event tells that the window was destroyed.
+void display_check_event(const SDL_Event& event);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device_position.h"
 #include "driver/options.h"
 #include "io/plot.h"
 #include "platform/font8x8.h"

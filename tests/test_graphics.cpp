@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "device_position.h"
 #include "platform/font8x8.h"
 #include "platform/graphics.h"
 
@@ -81,8 +82,7 @@ TEST(GraphicsLines, EveryOctantGivesTheNearestPixelsWithBothEnds)
         const int y1 = 10 + o.sign_y * (o.steep ? 5 : 2);
         EXPECT_EQ(line_pixels(10, 10, x1, y1), expected) << o.name;
         EXPECT_EQ(line_pixels(x1, y1, 10, 10), expected) << o.name << " drawn backwards";
-        EXPECT_EQ(getx(), 10);
-        EXPECT_EQ(gety(), 10);
+        EXPECT_TRUE(position_is(10, 10)) << o.name;
     }
 }
 
@@ -174,8 +174,11 @@ TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
         lineto_path(path.data(), static_cast<int>(path.size() / 2));
         EXPECT_EQ(set_pixels(), expected_path) << x0 << "," << y0;
         EXPECT_EQ(graphics_counts().lineto, 49);
-        EXPECT_EQ(getx(), from_x);
-        EXPECT_EQ(gety(), from_y);
+        // The position is the path's last point, also off the screen: a line
+        // on from it starts there.
+        lineto(x0, y0);
+        add_on_screen(expected_path, stepped_line(from_x, from_y, x0, y0));
+        EXPECT_EQ(set_pixels(), expected_path) << x0 << "," << y0 << " and back";
     }
 }
 
@@ -319,9 +322,8 @@ TEST(GraphicsText, GlyphsAtTheTopLeftCornerOverWhatIsThere)
     moveto(5, 6);
     outtextxy(100, 50, "Ag%~");
     EXPECT_EQ(differences(text_picture(100, 50, "Ag%~", 11, 1)), std::vector<std::string>{});
-    EXPECT_EQ(getx(), 5);
-    EXPECT_EQ(gety(), 6);
     EXPECT_EQ(getcolor(), 11);
+    EXPECT_TRUE(position_is(5, 6));
 }
 
 TEST(GraphicsClipping, TextRunningOffEachEdgeKeepsItsOnScreenPart)
@@ -418,7 +420,6 @@ TEST(GraphicsStart, OffScreenStartClearsAndReportsNoError)
     EXPECT_STRNE(grapherrormsg(grNotDetected), "");
     EXPECT_EQ(getpixel(3, 3), 0);
     EXPECT_EQ(getcolor(), 15);
-    EXPECT_EQ(getbkcolor(), 0);
     closegraph();
 }
 

@@ -1,12 +1,15 @@
 // The key buffer and the decoding of standard input's bytes into console
 // keys: plain bytes, a 0 with its scan code, the terminals' key sequences, a
-// lone ESC, the end of input reading as Q, order kept and nothing dropped.
+// lone ESC, the end of input reading as Q, order kept and nothing dropped;
+// and the window's keys that type no text as console keys.
+#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -108,17 +111,13 @@ TEST(KeyBuffer, EndOfInputReadsAsQAgainAndAgain)
     keyboard_reset();
     keyboard_feed("ab", 2);
     keyboard_end_of_input();
-    EXPECT_TRUE(key_waiting());
     EXPECT_EQ(read_key(), 'a');
     EXPECT_EQ(read_key(), 'b');
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(key_waiting());
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(read_key(), 'Q');
-    }
     // Forgotten by a reset: keys fed then are read as they are.
     keyboard_reset();
     keyboard_push('z');
-    EXPECT_TRUE(key_waiting());
     EXPECT_EQ(read_key(), 'z');
     keyboard_reset();
 }
@@ -149,6 +148,60 @@ TEST(KeyBuffer, ManyKeysKeptInOrderNoneDropped)
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(read_key(), 'Q');
     keyboard_reset();
+}
+
+// The window's keys that type no text, by SDL's key code: plain console codes,
+// extended keys with their scan codes, the keypad as cursor keys without Num
+// Lock, and nothing for the keys whose text comes apart.
+TEST(WindowKeys, KeysWithoutTextAsConsoleKeys)
+{
+    const struct {
+        const char* name;
+        int keycode;
+        int modifiers;
+        console_key key;
+    } cases[] = {
+        {"Up", SDLK_UP, KMOD_NONE, {KEY_UP, true}},
+        {"Down", SDLK_DOWN, KMOD_NONE, {KEY_DOWN, true}},
+        {"Left", SDLK_LEFT, KMOD_NONE, {KEY_LEFT, true}},
+        {"Right", SDLK_RIGHT, KMOD_SHIFT, {KEY_RIGHT, true}},
+        {"Home", SDLK_HOME, KMOD_NONE, {KEY_HOME, true}},
+        {"End", SDLK_END, KMOD_NONE, {KEY_END, true}},
+        {"Page Up", SDLK_PAGEUP, KMOD_NONE, {KEY_PAGE_UP, true}},
+        {"Page Down", SDLK_PAGEDOWN, KMOD_NONE, {KEY_PAGE_DOWN, true}},
+        {"Insert", SDLK_INSERT, KMOD_NONE, {KEY_INSERT, true}},
+        {"Delete", SDLK_DELETE, KMOD_NONE, {KEY_DELETE, true}},
+        {"F1", SDLK_F1, KMOD_NONE, {0x3B, true}},
+        {"F2", SDLK_F2, KMOD_NONE, {0x3C, true}},
+        {"F10", SDLK_F10, KMOD_NONE, {0x44, true}},
+        {"F11", SDLK_F11, KMOD_NONE, {KEY_F11, true}},
+        {"F12", SDLK_F12, KMOD_NONE, {KEY_F12, true}},
+        {"Enter", SDLK_RETURN, KMOD_NONE, {13, false}},
+        {"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, {13, false}},
+        {"Escape", SDLK_ESCAPE, KMOD_NONE, {27, false}},
+        {"Backspace", SDLK_BACKSPACE, KMOD_NONE, {8, false}},
+        {"Tab", SDLK_TAB, KMOD_NONE, {9, false}},
+        {"keypad 8", SDLK_KP_8, KMOD_NONE, {KEY_UP, true}},
+        {"keypad 2", SDLK_KP_2, KMOD_NONE, {KEY_DOWN, true}},
+        {"keypad 4", SDLK_KP_4, KMOD_NONE, {KEY_LEFT, true}},
+        {"keypad 6", SDLK_KP_6, KMOD_NONE, {KEY_RIGHT, true}},
+        {"keypad 7", SDLK_KP_7, KMOD_NONE, {KEY_HOME, true}},
+        {"keypad 1", SDLK_KP_1, KMOD_NONE, {KEY_END, true}},
+        {"keypad 9", SDLK_KP_9, KMOD_NONE, {KEY_PAGE_UP, true}},
+        {"keypad 3", SDLK_KP_3, KMOD_NONE, {KEY_PAGE_DOWN, true}},
+        {"keypad 0", SDLK_KP_0, KMOD_NONE, {KEY_INSERT, true}},
+        {"keypad point", SDLK_KP_PERIOD, KMOD_NONE, {KEY_DELETE, true}},
+        {"keypad 8 with Num Lock", SDLK_KP_8, KMOD_NUM, {0, false}},
+        {"keypad point with Num Lock", SDLK_KP_PERIOD, KMOD_NUM | KMOD_SHIFT, {0, false}},
+        {"a letter", SDLK_n, KMOD_NONE, {0, false}},
+        {"Shift", SDLK_LSHIFT, KMOD_SHIFT, {0, false}},
+        {"F13", SDLK_F13, KMOD_NONE, {0, false}},
+    };
+    for (const auto& c : cases) {
+        const console_key key = window_console_key(c.keycode, c.modifiers);
+        EXPECT_EQ(key.code, c.key.code) << c.name;
+        EXPECT_EQ(key.extended, c.key.extended) << c.name;
+    }
 }
 
 }  // namespace

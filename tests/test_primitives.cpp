@@ -36,8 +36,7 @@ TEST(BoxMap, PutsTheWorldBoxOnThePanel)
     plt_move_to(screen_x(50), screen_y(0));
     EXPECT_EQ(pen.pen_x, 340);
     EXPECT_EQ(pen.pen_y, 107);
-    EXPECT_EQ(getx(), 340);
-    EXPECT_EQ(gety(), 107);
+    EXPECT_TRUE(position_is(340, 107));
 }
 
 TEST(PixelRounding, TakesTheIntegerPartOfHalfUp)
@@ -86,8 +85,7 @@ TEST(Pen, DrawsOnlyTheFirstZeroLengthLineSinceAMove)
             step.move ? plt_move_to(step.x, step.y) : plt_line_to(step.x, step.y);
         EXPECT_EQ(graphics_counts().lineto, c.lines) << c.steps.size() << " steps";
         EXPECT_EQ(pen.pen_repeat, c.repeat);
-        EXPECT_EQ(pen.pen_x, getx());
-        EXPECT_EQ(pen.pen_y, gety());
+        EXPECT_TRUE(position_is(pen.pen_x, pen.pen_y));
     }
     // The single zero-length line sets the pixel under the pen.
     fresh_screen();

@@ -16,3 +16,48 @@ start_virtual_display() {
     export DISPLAY=":$(head -n 1 display.txt)"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+
+# start_window_test: moves into a fresh working directory, removed on exit
+# together with the program (drovik_pid) and the display (xvfb_pid) the test
+# started; fail counts a failure, which finish_window_test reports at the end.
+start_window_test() {
+    work=$(mktemp -d)
+    xvfb_pid=""
+    drovik_pid=""
+    failures=0
+    trap 'end_window_test' EXIT
+    cd "$work" || exit 1
+}
+end_window_test() {
+    [[ -n $drovik_pid ]] && kill "$drovik_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+finish_window_test() {
+    if ((failures > 0)); then
+        echo "$failures failures"
+        exit 1
+    fi
+    echo "$1"
+}
+
+# wait_for_drovik NAME: waits up to ten seconds for drovik_pid to end (a
+# failure if it does not, and then it is killed); sets drovik_status.
+wait_for_drovik() {
+    for _ in $(seq 100); do
+        kill -0 "$drovik_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$drovik_pid" 2>/dev/null; then
+        fail "$1: drovik did not end"
+        kill "$drovik_pid"
+    fi
+    drovik_status=0
+    wait "$drovik_pid" || drovik_status=$?
+    drovik_pid=""
+}

@@ -2,7 +2,9 @@
 # The key loop in a window: under a virtual X display drovik opens its window
 # on an example file, takes N, Right, A, M, D and Q from the window, and the
 # drovik.ps it writes equals the one written off-screen with the same keys
-# from standard input; the window's own pixels show the dumped screen.
+# from standard input; the window's own pixels show the dumped screen. Keys
+# from a pipe or a file on standard input act beside the window's, and the
+# end of that input ends drovik as Q does.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 drovik=$(realpath "$1")
@@ -11,22 +13,7 @@ for tool in Xvfb xdotool xwd python3; do
     command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
 data="$source_dir/examples/0882-range-30s.cmp"
-work=$(mktemp -d)
-xvfb_pid=""
-drovik_pid=""
-cleanup() {
-    [[ -n $drovik_pid ]] && kill "$drovik_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+start_window_test
 
 # Waits until drovik.ps in the current directory holds N whole pages.
 wait_for_pages() {
@@ -97,24 +84,46 @@ if bad:
 PYTHON
 
 xdotool key --window "$window_id" q
-status=""
-for _ in $(seq 100); do
-    kill -0 "$drovik_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$drovik_pid" 2>/dev/null; then
-    fail "Q did not end drovik"
-else
-    wait "$drovik_pid"
-    status=$?
-    [[ $status == 0 ]] || fail "drovik ended with status $status"
-fi
-drovik_pid=""
+wait_for_drovik "Q"
+[[ $drovik_status == 0 ]] || fail "drovik ended with status $drovik_status"
 [[ $(tail -n 1 stdout.txt) == "Version date: 06/12/94" ]] || fail "no version line after Q"
 cd ..
 
-if ((failures > 0)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "all window key checks passed"
+# Keys from a pipe or a file beside the window, the end of input acting as Q:
+# the page is the one the off-screen run writes with the same keys.
+offscreen_page() {  # directory, keys
+    mkdir "$1" && (cd "$1" && printf "$2" | SDL_VIDEODRIVER=offscreen "$drovik" "$data" >/dev/null 2>&1)
+}
+offscreen_page offscreen-nd 'nd'
+mkdir piped
+(cd piped && printf 'nd' | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    timeout 20 "$drovik" "$data" >stdout.txt 2>&1) || fail "keys from a pipe: status $?"
+cmp -s piped/drovik.ps offscreen-nd/drovik.ps || fail "keys from a pipe: drovik.ps differs from the off-screen one"
+mkdir from-file
+printf 'nd' >from-file/keys.txt
+(cd from-file && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    timeout 20 "$drovik" "$data" <keys.txt >stdout.txt 2>&1) || fail "keys from a file: status $?"
+cmp -s from-file/drovik.ps offscreen-nd/drovik.ps || fail "keys from a file: drovik.ps differs from the off-screen one"
+
+# Window keys while a pipe stays open, and the pipe's keys between them.
+offscreen_page offscreen-both 'ndadld'
+mkdir both && cd both
+mkfifo keys
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$drovik" "$data" <keys >stdout.txt 2>&1 &
+drovik_pid=$!
+exec 3>keys
+window_id=$(timeout 20 xdotool search --sync --name '^drovik$' | head -n 1)
+[[ -n $window_id ]] || fail "keys beside a pipe: no window named drovik"
+xdotool key --window "$window_id" n d
+wait_for_pages 1 || fail "keys beside a pipe: the window's D wrote no page"
+printf 'ad' >&3
+wait_for_pages 2 || fail "keys beside a pipe: the pipe's D wrote no page"
+xdotool key --window "$window_id" l d
+wait_for_pages 3 || fail "keys beside a pipe: the window's second D wrote no page"
+exec 3>&-
+wait_for_drovik "the end of the pipe"
+[[ $drovik_status == 0 ]] || fail "keys beside a pipe: status $drovik_status"
+cmp -s drovik.ps ../offscreen-both/drovik.ps || fail "keys beside a pipe: drovik.ps differs from the off-screen one"
+cd ..
+
+finish_window_test "all window key checks passed"
