@@ -35,11 +35,12 @@ int on_connection_broken(Display*)
     display_lost();
 }
 
-// A request about the window that failed means the window is gone; any
-// other error is handled as before.
+// A request that failed because the window is no window any more means it
+// was destroyed; any other error is handled as before.
 int on_request_failed(Display* display, XErrorEvent* error)
 {
-    if (x_window != 0 && error->resourceid == x_window)
+    const bool window_gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (x_window != 0 && window_gone && error->resourceid == x_window)
         display_lost();
     return sdl_error_handler != nullptr ? sdl_error_handler(display, error) : 0;
 }
