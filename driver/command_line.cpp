@@ -108,9 +108,7 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
         } else if (std::strcmp(argument, "-DUMP") == 0) {
             actions.dump = true;
         } else if (std::strcmp(argument, "-RMPS") == 0) {
-            // Only a file goes: remove() would also take an empty directory
-            // of that name.
-            unlink(dump_file_name);
+            ps_remove_dump_file();
         } else {
             std::printf("Unknown flag %s found\n", argument);
         }

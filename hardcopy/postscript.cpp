@@ -1,6 +1,5 @@
 #include "hardcopy/postscript.h"
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -59,19 +58,6 @@ unsigned colour_sample(int x, int y)
 unsigned mono_sample(int x, int y)
 {
     return getpixel(x, y) != 0 ? 1u : 0u;
-}
-
-// Whether drovik.ps is there. A file that exists but cannot be read (write
-// permission only) still exists: taking it for missing would create it anew
-// and lose its pages.
-bool dump_file_exists()
-{
-    std::FILE* probe = std::fopen(dump_file_name, "r");
-    if (probe != nullptr) {
-        std::fclose(probe);
-        return true;
-    }
-    return errno != ENOENT;
 }
 
 // Two hexadecimal digits for every byte value, as "%2.2X" writes them.
@@ -155,19 +141,4 @@ bool ps_write_page(std::FILE* out, bool new_file)
                  width, -height, height);
     put_text(out, page_end_text);
     return std::fflush(out) == 0 && std::ferror(out) == 0;
-}
-
-void plt_dump_screen()
-{
-    const bool new_file = !dump_file_exists();
-    std::FILE* out = std::fopen(dump_file_name, new_file ? "w" : "a");
-    if (out == nullptr) {
-        std::fputs("Could not open drovik.ps in plt_dump_screen\n", stderr);
-        return;
-    }
-    const bool written = ps_write_page(out, new_file);
-    // Closing flushes the last bytes, so a full disk can show only here.
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed)
-        std::fputs("Could not write drovik.ps in plt_dump_screen\n", stderr);
 }

@@ -12,7 +12,8 @@
 // screen prints white; its translate, scale and rotate stay in force for the
 // pages appended after it. Lines end in a plain line feed.
 //
-//   plt_dump_screen()               the file: existence check, create or append
+//   plt_dump_screen()               the file: create or extend a regular file
+//   ps_remove_dump_file()           -RMPS: delete the file, or a link of that name
 //   ps_write_page(out, new_file)    the text of one dump, to any stream
 //   ps_format_row(y, width, ...)    the text of one row
 #pragma once
@@ -24,9 +25,14 @@ constexpr const char* dump_file_name = "drovik.ps";
 
 // Writes or extends drovik.ps with the current screen; the screen is unchanged.
 // Prints "Could not open drovik.ps in plt_dump_screen" on standard error when
-// the file cannot be opened, and "Could not write drovik.ps in
-// plt_dump_screen" when the writing failed (a full disk).
+// the file cannot be opened or is no regular file (a link, a FIFO, a device,
+// a directory), and "Could not write drovik.ps in plt_dump_screen" when the
+// writing failed (a full disk).
 void plt_dump_screen();
+
+// Deletes drovik.ps when it is a regular file or a symbolic link (the link
+// itself); anything else of that name, or none, is left alone.
+void ps_remove_dump_file();
 
 // Writes the text of screen row y, "<" hex digits ">\n", for the first width
 // pixels at depth 4 or 1 into text (room for 2 * ceil(width * depth / 8) + 3

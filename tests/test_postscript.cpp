@@ -2,9 +2,11 @@
 // creation and growth, and its failures.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -241,10 +243,19 @@ TEST_F(DumpFile, AFileThatCannotBeCreatedIsReportedAndLeftAlone)
     EXPECT_NE(access("no-such-folder", F_OK), 0);
 }
 
-TEST_F(DumpFile, AFullDiskIsReported)
+// A file size limit stops the writing part-way, as a full disk does.
+TEST_F(DumpFile, AWriteThatFailsIsReported)
 {
-    ASSERT_EQ(symlink("/dev/full", "drovik.ps"), 0);
-    EXPECT_EQ(dump_with_stderr(), "Could not write drovik.ps in plt_dump_screen\n");
+    struct rlimit previous_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+    struct rlimit limit = previous_limit;
+    limit.rlim_cur = 100000;
+    void (*previous_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::string message = dump_with_stderr();
+    setrlimit(RLIMIT_FSIZE, &previous_limit);
+    std::signal(SIGXFSZ, previous_handler);
+    EXPECT_EQ(message, "Could not write drovik.ps in plt_dump_screen\n");
 }
 
 TEST_F(DumpFile, AFileThatCannotBeReadStillExistsAndIsExtended)
