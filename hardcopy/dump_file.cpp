@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "hardcopy/postscript.h"
 
@@ -14,38 +16,97 @@ namespace {
 // opening never waits (a FIFO without a reader, a device).
 constexpr int open_flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// The file to extend, or a new one when there is none; -1 when neither
-// opens or the name is not a regular file.
-int open_dump_file(bool& new_file)
+// A try at one of the opens: they fail with errno set (ENOENT when the file
+// went between them, and the next try starts over).
+int open_once()
 {
-    int fd = open(dump_file_name, open_flags);
-    new_file = fd < 0 && errno == ENOENT;
-    if (new_file)
-        fd = open(dump_file_name, open_flags | O_CREAT | O_EXCL, 0666);
+    const int fd = open(dump_file_name, open_flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST)
+        return fd;
+    return open(dump_file_name, open_flags);
+}
+
+bool is_regular(int fd)
+{
     struct stat status;
-    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Whether the name still leads to the file behind fd: another run may have
+// removed the file while this one waited for the lock.
+bool still_named(int fd)
+{
+    struct stat open_file, named;
+    return fstat(fd, &open_file) == 0 && lstat(dump_file_name, &named) == 0 &&
+           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+int lock(int fd)
+{
+    int result;
+    do
+        result = flock(fd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// drovik.ps open for appending and locked against every other run's dump, a
+// new empty file when there was none (only one run can create it); -1 when
+// it cannot be opened or is no regular file.
+int open_locked_dump_file()
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = open_once();
+        if (fd < 0 && errno == ENOENT)
+            continue;
+        if (fd < 0)
+            return -1;
+        if (!is_regular(fd) || lock(fd) != 0) {
+            close(fd);
+            return -1;
+        }
+        if (still_named(fd))
+            return fd;
         close(fd);
-        return -1;
     }
-    return fd;
+    return -1;
+}
+
+std::size_t file_size(int fd)
+{
+    struct stat status;
+    return fstat(fd, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+}
+
+bool write_whole(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 }  // namespace
 
+// The file is locked from before it is found empty or not until the page is
+// all in, so runs that dump at the same time each add whole pages and only
+// the first one into an empty file writes the definitions: a run that loses
+// the race to create the file finds it empty and may write them itself.
 void plt_dump_screen()
 {
-    bool new_file = false;
-    const int fd = open_dump_file(new_file);
-    std::FILE* out = fd < 0 ? nullptr : fdopen(fd, "a");
-    if (out == nullptr) {
-        if (fd >= 0)
-            close(fd);
+    const int fd = open_locked_dump_file();
+    if (fd < 0) {
         std::fputs("Could not open drovik.ps in plt_dump_screen\n", stderr);
         return;
     }
-    const bool written = ps_write_page(out, new_file);
-    // Closing flushes the last bytes, so a full disk can show only here.
-    const bool closed = std::fclose(out) == 0;
+    const bool written = write_whole(fd, ps_page_text(file_size(fd) == 0));
+    const bool closed = close(fd) == 0;
     if (!written || !closed)
         std::fputs("Could not write drovik.ps in plt_dump_screen\n", stderr);
 }

@@ -1,7 +1,7 @@
 #include "hardcopy/postscript.h"
 
 #include <cstring>
-#include <vector>
+#include <cstdio>
 
 #include "driver/options.h"
 #include "platform/graphics.h"
@@ -41,11 +41,6 @@ constexpr const char counter_text[] = "/k 0 def\n\n";
 constexpr const char page_end_text[] = "\ngsave\nshowpage\ngrestore\n\n";
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
-
-void put_text(std::FILE* out, const char* text)
-{
-    std::fputs(text, out);
-}
 
 // A pixel's 4-bit sample: the colour number, anything above 15 read as 15.
 unsigned colour_sample(int x, int y)
@@ -115,30 +110,32 @@ std::size_t ps_format_row(int y, int width, int depth, char* text)
     return static_cast<std::size_t>(at - text);
 }
 
-bool ps_write_page(std::FILE* out, bool new_file)
+std::string ps_page_text(bool new_file)
 {
     const int width = getmaxx() + 1;
     const int height = getmaxy() + 1;
     const int depth = mono != 0 ? 1 : 4;
+    const std::size_t row_length = 2 * ((static_cast<std::size_t>(width) * depth + 7) / 8) + 3;
 
+    std::string text;
     if (new_file) {
-        put_text(out, header_text);
-        put_text(out, concatprocs_text);
-        put_text(out, row_fetch_text);
+        text += header_text;
+        text += concatprocs_text;
+        text += row_fetch_text;
     }
-    put_text(out, lines_open_text);
-    const std::size_t row_bytes = (static_cast<std::size_t>(width) * depth + 7) / 8;
-    std::vector<char> row_text(2 * row_bytes + 3);
-    for (int y = 0; y < height; ++y) {
-        const std::size_t length = ps_format_row(y, width, depth, row_text.data());
-        std::fwrite(row_text.data(), 1, length, out);
-    }
-    put_text(out, lines_close_text);
+    text += lines_open_text;
+    const std::size_t rows_start = text.size();
+    text.resize(rows_start + height * row_length);
+    for (int y = 0; y < height; ++y)
+        ps_format_row(y, width, depth, text.data() + rows_start + y * row_length);
+    text += lines_close_text;
     if (new_file)
-        put_text(out, transfer_text);
-    put_text(out, counter_text);
-    std::fprintf(out, "%d %d %d [%d 0 0 %d 0 %d] {get_array inc_k} image\n", width, height, depth,
-                 width, -height, height);
-    put_text(out, page_end_text);
-    return std::fflush(out) == 0 && std::ferror(out) == 0;
+        text += transfer_text;
+    text += counter_text;
+    char image_line[96];
+    std::snprintf(image_line, sizeof image_line, "%d %d %d [%d 0 0 %d 0 %d] {get_array inc_k} image\n",
+                  width, height, depth, width, -height, height);
+    text += image_line;
+    text += page_end_text;
+    return text;
 }

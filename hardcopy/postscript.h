@@ -14,12 +14,12 @@
 //
 //   plt_dump_screen()               the file: create or extend a regular file
 //   ps_remove_dump_file()           -RMPS: delete the file, or a link of that name
-//   ps_write_page(out, new_file)    the text of one dump, to any stream
+//   ps_page_text(new_file)          the text of one dump
 //   ps_format_row(y, width, ...)    the text of one row
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <string>
 
 constexpr const char* dump_file_name = "drovik.ps";
 
@@ -39,7 +39,6 @@ void ps_remove_dump_file();
 // characters); gives the length written.
 std::size_t ps_format_row(int y, int width, int depth, char* text);
 
-// Writes one dump of the current screen to out: with new_file the header and
-// the definitions first, and the inverting transfer after the rows. False when
-// the stream reported a write error.
-bool ps_write_page(std::FILE* out, bool new_file);
+// The text of one dump of the current screen: with new_file the header and
+// the definitions first, and the inverting transfer after the rows.
+std::string ps_page_text(bool new_file);

@@ -75,19 +75,6 @@ std::string expected_page(bool new_file, int depth)
            " [640 0 0 -480 0 480] {get_array inc_k} image\n" + page_end;
 }
 
-// One page written to memory.
-std::string page_text(bool new_file)
-{
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    EXPECT_TRUE(ps_write_page(out, new_file));
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
-
 std::string read_whole(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -107,7 +94,7 @@ protected:
 
 TEST_F(PostScript, NewFileHoldsHeaderDefinitionsTransferAndOnePage)
 {
-    const std::string text = page_text(true);
+    const std::string text = ps_page_text(true);
     EXPECT_EQ(text, expected_page(true, 4));
     EXPECT_EQ(text.compare(0, 3, "%!\n"), 0);
     EXPECT_NE(text.find("\n640 480 4 [640 0 0 -480 0 480] {get_array inc_k} image\n"), std::string::npos);
@@ -120,13 +107,13 @@ TEST_F(PostScript, NewFileHoldsHeaderDefinitionsTransferAndOnePage)
 
 TEST_F(PostScript, LaterPageHasNeitherHeaderNorTransfer)
 {
-    EXPECT_EQ(page_text(false), expected_page(false, 4));
+    EXPECT_EQ(ps_page_text(false), expected_page(false, 4));
 }
 
 TEST_F(PostScript, MonoWritesOneBitAPixel)
 {
     mono = 1;
-    const std::string text = page_text(true);
+    const std::string text = ps_page_text(true);
     EXPECT_EQ(text, expected_page(true, 1));
     EXPECT_NE(text.find("\n640 480 1 [640 0 0 -480 0 480] {get_array inc_k} image\n"), std::string::npos);
     const std::size_t first_row = text.find("/Lines [\n") + 9;
@@ -157,7 +144,7 @@ TEST_F(PostScript, RowsThatDoNotFillTheirLastByteArePaddedWithZeroBits)
 TEST_F(PostScript, TheScreenIsNotChanged)
 {
     std::string before(reinterpret_cast<const char*>(graphics_framebuffer()), 640 * 480);
-    page_text(true);
+    ps_page_text(true);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(graphics_framebuffer()), 640 * 480), before);
 }
 

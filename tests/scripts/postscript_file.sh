@@ -55,6 +55,30 @@ done
 [[ -d directory/drovik.ps ]] || fail "-RMPS removed a directory"
 [[ ! -e device/drovik.ps || -c device/drovik.ps ]] || fail "-RMPS removed a device"
 
+# pages DIR: how many pages Ghostscript renders from DIR/drovik.ps, or
+# "unreadable" when it reports an error.
+pages() {
+    rm -rf "$1/rendered" && mkdir "$1/rendered"
+    if gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r8 -sOutputFile="$1/rendered/%d.png" \
+        "$1/drovik.ps" >"$1/gs.txt" 2>&1; then
+        ls "$1/rendered" | wc -l
+    else
+        echo unreadable
+    fi
+}
+
+# Runs that dump at the same time each add one whole page, and only one of
+# them writes the definitions.
+if command -v gs >/dev/null; then
+    mkdir parallel
+    for run in 1 2 3 4 5 6 7 8; do dump parallel & done
+    wait
+    [[ $(pages parallel) == 8 ]] || fail "parallel: $(pages parallel) pages, want 8"
+    [[ $(grep -c '^%!$' parallel/drovik.ps) == 1 ]] || fail "parallel: more than one header"
+else
+    echo "no parallel case: Ghostscript is not installed"
+fi
+
 if ((failures > 0)); then
     echo "$failures failures"
     exit 1
