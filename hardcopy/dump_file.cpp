@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,9 +19,10 @@ constexpr int open_flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOC
 
 // A try at one of the opens: they fail with errno set (ENOENT when the file
 // went between them, and the next try starts over).
-int open_once()
+int open_once(bool& created)
 {
     const int fd = open(dump_file_name, open_flags | O_CREAT | O_EXCL, 0666);
+    created = fd >= 0;
     if (fd >= 0 || errno != EEXIST)
         return fd;
     return open(dump_file_name, open_flags);
@@ -32,13 +34,16 @@ bool is_regular(int fd)
     return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Whether the name still leads to the file behind fd: another run may have
-// removed the file while this one waited for the lock.
-bool still_named(int fd)
+// Whether the name still leads to the file behind fd, and its size: another
+// run may have removed the file while this one waited for the lock.
+bool still_named(int fd, std::size_t& size)
 {
     struct stat open_file, named;
-    return fstat(fd, &open_file) == 0 && lstat(dump_file_name, &named) == 0 &&
-           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+    if (fstat(fd, &open_file) != 0 || lstat(dump_file_name, &named) != 0 ||
+        open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
+        return false;
+    size = static_cast<std::size_t>(open_file.st_size);
+    return true;
 }
 
 int lock(int fd)
@@ -51,12 +56,13 @@ int lock(int fd)
 }
 
 // drovik.ps open for appending and locked against every other run's dump, a
-// new empty file when there was none (only one run can create it); -1 when
-// it cannot be opened or is no regular file.
-int open_locked_dump_file()
+// new empty file when there was none (only one run can create it: created);
+// -1 when it cannot be opened or is no regular file. Gives its size once
+// locked.
+int open_locked_dump_file(bool& created, std::size_t& size)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = open_once();
+        const int fd = open_once(created);
         if (fd < 0 && errno == ENOENT)
             continue;
         if (fd < 0)
@@ -65,17 +71,11 @@ int open_locked_dump_file()
             close(fd);
             return -1;
         }
-        if (still_named(fd))
+        if (still_named(fd, size))
             return fd;
         close(fd);
     }
     return -1;
-}
-
-std::size_t file_size(int fd)
-{
-    struct stat status;
-    return fstat(fd, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
 }
 
 bool write_whole(int fd, const std::string& text)
@@ -92,6 +92,29 @@ bool write_whole(int fd, const std::string& text)
     return true;
 }
 
+// A page cut short (a full disk, a size limit) is taken back: the file is cut
+// to its length before the dump, or removed when the dump created it, so the
+// pages before it, and those that later runs add, stay readable.
+void take_back(int fd, bool created, std::size_t size)
+{
+    if (created && size == 0)
+        unlink(dump_file_name);
+    else
+        while (ftruncate(fd, static_cast<off_t>(size)) != 0 && errno == EINTR) {
+        }
+}
+
+// The signals that end the program wait until the page is whole or taken
+// back (a file size limit's too, which then ends the program as before).
+void block_ending_signals(sigset_t& previous)
+{
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ})
+        sigaddset(&ending, signal_number);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+}
+
 }  // namespace
 
 // The file is locked from before it is found empty or not until the page is
@@ -100,15 +123,23 @@ bool write_whole(int fd, const std::string& text)
 // the race to create the file finds it empty and may write them itself.
 void plt_dump_screen()
 {
-    const int fd = open_locked_dump_file();
+    bool created = false;
+    std::size_t size = 0;
+    const int fd = open_locked_dump_file(created, size);
     if (fd < 0) {
         std::fputs("Could not open drovik.ps in plt_dump_screen\n", stderr);
         return;
     }
-    const bool written = write_whole(fd, ps_page_text(file_size(fd) == 0));
+    const std::string page = ps_page_text(size == 0);
+    sigset_t previous;
+    block_ending_signals(previous);
+    const bool written = write_whole(fd, page);
+    if (!written)
+        take_back(fd, created, size);
     const bool closed = close(fd) == 0;
     if (!written || !closed)
         std::fputs("Could not write drovik.ps in plt_dump_screen\n", stderr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ps_remove_dump_file()

@@ -230,19 +230,36 @@ TEST_F(DumpFile, AFileThatCannotBeCreatedIsReportedAndLeftAlone)
     EXPECT_NE(access("no-such-folder", F_OK), 0);
 }
 
-// A file size limit stops the writing part-way, as a full disk does.
-TEST_F(DumpFile, AWriteThatFailsIsReported)
+// A file size limit stops the writing part-way, as a full disk does: the
+// page is taken back whole, so the file is as before (or, when the dump
+// created it, gone) and the next dump adds a page that reads.
+TEST_F(DumpFile, AWriteThatFailsIsReportedAndTakenBack)
 {
-    struct rlimit previous_limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
-    struct rlimit limit = previous_limit;
-    limit.rlim_cur = 100000;
-    void (*previous_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const std::string message = dump_with_stderr();
-    setrlimit(RLIMIT_FSIZE, &previous_limit);
-    std::signal(SIGXFSZ, previous_handler);
-    EXPECT_EQ(message, "Could not write drovik.ps in plt_dump_screen\n");
+    for (const bool earlier_file : {true, false}) {
+        if (earlier_file) {
+            std::FILE* earlier = std::fopen("drovik.ps", "w");
+            std::fputs("%!\nearlier pages\n", earlier);
+            std::fclose(earlier);
+        }
+        struct rlimit previous_limit;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+        struct rlimit limit = previous_limit;
+        limit.rlim_cur = 100000;
+        void (*previous_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const std::string message = dump_with_stderr();
+        setrlimit(RLIMIT_FSIZE, &previous_limit);
+        std::signal(SIGXFSZ, previous_handler);
+        EXPECT_EQ(message, "Could not write drovik.ps in plt_dump_screen\n");
+        if (earlier_file) {
+            EXPECT_EQ(read_whole("drovik.ps"), "%!\nearlier pages\n");
+            plt_dump_screen();
+            EXPECT_EQ(read_whole("drovik.ps"), "%!\nearlier pages\n" + expected_page(false, 4));
+            ASSERT_EQ(unlink("drovik.ps"), 0);
+        } else {
+            EXPECT_NE(access("drovik.ps", F_OK), 0) << "a new file is removed";
+        }
+    }
 }
 
 TEST_F(DumpFile, AFileThatCannotBeReadStillExistsAndIsExtended)

@@ -75,8 +75,22 @@ if command -v gs >/dev/null; then
     wait
     [[ $(pages parallel) == 8 ]] || fail "parallel: $(pages parallel) pages, want 8"
     [[ $(grep -c '^%!$' parallel/drovik.ps) == 1 ]] || fail "parallel: more than one header"
+
+    # A dump that fails part-way (a file size limit, its signal ignored) is
+    # reported and leaves the file as it was; the next run's page reads.
+    mkdir limit
+    dump limit
+    cp limit/drovik.ps limit/before.ps
+    (trap '' XFSZ; ulimit -f 400; dump limit; exit "$status")
+    status=$?
+    [[ $status == 0 ]] || fail "size limit: status $status"
+    [[ $(cat limit/stderr.txt) == "Could not write drovik.ps in plt_dump_screen" ]] ||
+        fail "size limit: stderr $(cat limit/stderr.txt)"
+    cmp -s limit/drovik.ps limit/before.ps || fail "size limit: the earlier page changed"
+    dump limit
+    [[ $(pages limit) == 2 ]] || fail "size limit: $(pages limit) pages after the next run, want 2"
 else
-    echo "no parallel case: Ghostscript is not installed"
+    echo "no parallel or size limit case: Ghostscript is not installed"
 fi
 
 if ((failures > 0)); then
