@@ -37,6 +37,10 @@ constexpr const char lines_close_text[] = "] def\n\n";
 constexpr const char transfer_text[] =
     "{1 exch sub} currenttransfer concatprocs\n"
     " settransfer\n\n";
+// A later page paints its sheet white itself: the inverted transfer still in
+// force would otherwise turn the erase of the sheet black, and grey 0 under
+// it prints white.
+constexpr const char white_sheet_text[] = "gsave clippath 0 setgray fill grestore\n\n";
 constexpr const char counter_text[] = "/k 0 def\n\n";
 constexpr const char page_end_text[] = "\ngsave\nshowpage\ngrestore\n\n";
 
@@ -129,8 +133,7 @@ std::string ps_page_text(bool new_file)
     for (int y = 0; y < height; ++y)
         ps_format_row(y, width, depth, text.data() + rows_start + y * row_length);
     text += lines_close_text;
-    if (new_file)
-        text += transfer_text;
+    text += new_file ? transfer_text : white_sheet_text;
     text += counter_text;
     char image_line[96];
     std::snprintf(image_line, sizeof image_line, "%d %d %d [%d 0 0 %d 0 %d] {get_array inc_k} image\n",

@@ -10,7 +10,8 @@
 // high bits down, leftmost pixel first, each row padded to a whole byte. The
 // first page also sets a transfer that inverts every grey, so the black
 // screen prints white; its translate, scale and rotate stay in force for the
-// pages appended after it. Lines end in a plain line feed.
+// pages appended after it, each of which first paints its sheet white. Lines
+// end in a plain line feed.
 //
 //   plt_dump_screen()               the file: create or extend a regular file
 //   ps_remove_dump_file()           -RMPS: delete the file, or a link of that name
@@ -40,5 +41,6 @@ void ps_remove_dump_file();
 std::size_t ps_format_row(int y, int width, int depth, char* text);
 
 // The text of one dump of the current screen: with new_file the header and
-// the definitions first, and the inverting transfer after the rows.
+// the definitions first, and the inverting transfer after the rows; without,
+// a white fill of the sheet in the transfer's place.
 std::string ps_page_text(bool new_file);

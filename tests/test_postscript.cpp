@@ -29,6 +29,7 @@ const std::string header =
     "  newproc cvx\n}def\n\n"
     "/inc_k\n{k 1 add\n /k exch def} def\n\n/get_array\n{Lines k get} def\n\n";
 const std::string transfer = "{1 exch sub} currenttransfer concatprocs\n settransfer\n\n";
+const std::string white_sheet = "gsave clippath 0 setgray fill grestore\n\n";
 const std::string page_end = "\ngsave\nshowpage\ngrestore\n\n";
 
 // A screen with something in every corner, every colour in the top row and a
@@ -71,7 +72,7 @@ std::string expected_rows(int depth)
 std::string expected_page(bool new_file, int depth)
 {
     return (new_file ? header : "") + "/Lines [\n" + expected_rows(depth) + "] def\n\n" +
-           (new_file ? transfer : "") + "/k 0 def\n\n" + "640 480 " + std::to_string(depth) +
+           (new_file ? transfer : white_sheet) + "/k 0 def\n\n" + "640 480 " + std::to_string(depth) +
            " [640 0 0 -480 0 480] {get_array inc_k} image\n" + page_end;
 }
 
@@ -105,7 +106,7 @@ TEST_F(PostScript, NewFileHoldsHeaderDefinitionsTransferAndOnePage)
     EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
-TEST_F(PostScript, LaterPageHasNeitherHeaderNorTransfer)
+TEST_F(PostScript, LaterPageHasNeitherHeaderNorTransferButPaintsItsSheetWhite)
 {
     EXPECT_EQ(ps_page_text(false), expected_page(false, 4));
 }
