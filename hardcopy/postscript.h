@@ -16,10 +16,11 @@
 //   plt_dump_screen()               the file: create or extend a regular file
 //   ps_remove_dump_file()           -RMPS: delete the file, or a link of that name
 //   ps_page_text(new_file)          the text of one dump
-//   ps_format_row(y, width, ...)    the text of one row
+//   ps_format_row(pixels, width, ...) the text of one row
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 constexpr const char* dump_file_name = "drovik.ps";
@@ -35,10 +36,11 @@ void plt_dump_screen();
 // itself); anything else of that name, or none, is left alone.
 void ps_remove_dump_file();
 
-// Writes the text of screen row y, "<" hex digits ">\n", for the first width
-// pixels at depth 4 or 1 into text (room for 2 * ceil(width * depth / 8) + 3
-// characters); gives the length written.
-std::size_t ps_format_row(int y, int width, int depth, char* text);
+// Writes the text of one screen row, "<" hex digits ">\n", for its first
+// width pixels (colour numbers, as the framebuffer holds them) at depth 4 or
+// 1 into text (room for 2 * ceil(width * depth / 8) + 3 characters); gives
+// the length written.
+std::size_t ps_format_row(const std::uint8_t* pixels, int width, int depth, char* text);
 
 // The text of one dump of the current screen: with new_file the header and
 // the definitions first, and the inverting transfer after the rows; without,

@@ -133,11 +133,12 @@ TEST_F(PostScript, RowsThatDoNotFillTheirLastByteArePaddedWithZeroBits)
     // Row 0 holds the colours 0, 1, 2, ... 15 from the left.
     const row_case cases[] = {
         {3, 4, "<0120>\n"},   {4, 4, "<0123>\n"},     {1, 4, "<00>\n"},
+        {19, 4, "<0123456789ABCDEF0000>\n"},
         {9, 1, "<7F80>\n"},   {12, 1, "<7FF0>\n"},    {16, 1, "<7FFF>\n"},
     };
     for (const row_case& c : cases) {
         char text[64];
-        const std::size_t length = ps_format_row(0, c.width, c.depth, text);
+        const std::size_t length = ps_format_row(graphics_framebuffer(), c.width, c.depth, text);
         EXPECT_EQ(std::string(text, length), c.text) << c.width << " pixels at " << c.depth;
     }
 }
