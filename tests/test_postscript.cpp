@@ -2,8 +2,10 @@
 // creation and growth, and its failures.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -172,6 +175,33 @@ protected:
         std::system(("rm -rf '" + directory + "'").c_str());
     }
 
+    // Runs body where permissions hold: as root, in a child process that
+    // owns the test directory as the unprivileged user nobody; the child's
+    // failures fail the case.
+    void as_unprivileged_user(const std::function<void()>& body)
+    {
+        if (geteuid() != 0) {
+            body();
+            return;
+        }
+        constexpr uid_t nobody = 65534;
+        ASSERT_EQ(chown(directory.c_str(), nobody, nobody), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                _exit(2);
+            body();
+            std::fflush(nullptr);
+            _exit(HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the case failed as user " << nobody << " (wait status " << status << ")";
+    }
+
     std::string dump_with_stderr()
     {
         ::testing::internal::CaptureStderr();
@@ -214,13 +244,21 @@ TEST_F(DumpFile, AFileThatCannotBeOpenedIsReportedAndLeftAlone)
     EXPECT_NE(access("missing", F_OK), 0);
 }
 
-TEST_F(DumpFile, AReadOnlyDirectoryIsReportedAndLeftAlone)
+TEST_F(DumpFile, AReadOnlyFileOrDirectoryIsReportedAndLeftAlone)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
-    ASSERT_EQ(chmod(directory.c_str(), 0500), 0);
-    EXPECT_EQ(dump_with_stderr(), "Could not open drovik.ps in plt_dump_screen\n");
-    EXPECT_NE(access("drovik.ps", F_OK), 0);
+    as_unprivileged_user([this] {
+        std::FILE* earlier = std::fopen("drovik.ps", "w");
+        std::fputs("earlier\n", earlier);
+        std::fclose(earlier);
+        ASSERT_EQ(chmod("drovik.ps", 0400), 0);
+        EXPECT_EQ(dump_with_stderr(), "Could not open drovik.ps in plt_dump_screen\n");
+        EXPECT_EQ(read_whole("drovik.ps"), "earlier\n");
+        ASSERT_EQ(unlink("drovik.ps"), 0);
+
+        ASSERT_EQ(chmod(directory.c_str(), 0500), 0);
+        EXPECT_EQ(dump_with_stderr(), "Could not open drovik.ps in plt_dump_screen\n");
+        EXPECT_NE(access("drovik.ps", F_OK), 0);
+    });
 }
 
 // Holds for root too, whom no permission stops: the name leads into a folder
@@ -266,15 +304,15 @@ TEST_F(DumpFile, AWriteThatFailsIsReportedAndTakenBack)
 
 TEST_F(DumpFile, AFileThatCannotBeReadStillExistsAndIsExtended)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
-    std::FILE* earlier = std::fopen("drovik.ps", "w");
-    std::fputs("earlier\n", earlier);
-    std::fclose(earlier);
-    ASSERT_EQ(chmod("drovik.ps", 0200), 0);
-    plt_dump_screen();
-    ASSERT_EQ(chmod("drovik.ps", 0600), 0);
-    EXPECT_EQ(read_whole("drovik.ps"), "earlier\n" + expected_page(false, 4));
+    as_unprivileged_user([] {
+        std::FILE* earlier = std::fopen("drovik.ps", "w");
+        std::fputs("earlier\n", earlier);
+        std::fclose(earlier);
+        ASSERT_EQ(chmod("drovik.ps", 0200), 0);
+        plt_dump_screen();
+        ASSERT_EQ(chmod("drovik.ps", 0600), 0);
+        EXPECT_EQ(read_whole("drovik.ps"), "earlier\n" + expected_page(false, 4));
+    });
 }
 
 }  // namespace
