@@ -17,8 +17,8 @@ namespace {
 // opening never waits (a FIFO without a reader, a device).
 constexpr int open_flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// A try at one of the opens: they fail with errno set (ENOENT when the file
-// went between them, and the next try starts over).
+// Creates drovik.ps, or opens it when it is there; -1 with errno set when
+// neither works (ENOENT when the file went between the two opens).
 int open_once(bool& created)
 {
     const int fd = open(dump_file_name, open_flags | O_CREAT | O_EXCL, 0666);

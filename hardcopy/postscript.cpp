@@ -1,6 +1,5 @@
 #include "hardcopy/postscript.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 

@@ -5,13 +5,18 @@
 //
 // A page holds the array Lines, one hexadecimal string per screen row from
 // the top, and an image of getmaxx()+1 by getmaxy()+1 samples that fetches
-// one row per call. Samples are the colour numbers at 4 bits (above 15 read
-// as 15), or with mono 1 bit (0 for colour 0, 1 otherwise), packed from the
-// high bits down, leftmost pixel first, each row padded to a whole byte. The
+// one row per call. Samples are the framebuffer's colour numbers at 4 bits,
+// or with mono 1 bit (0 for colour 0, 1 otherwise), packed from the high
+// bits down, leftmost pixel first, each row padded to a whole byte. The
 // first page also sets a transfer that inverts every grey, so the black
 // screen prints white; its translate, scale and rotate stay in force for the
 // pages appended after it, each of which first paints its sheet white. Lines
 // end in a plain line feed.
+//
+// drovik.ps is only ever a regular file, never followed through a link. A
+// dump holds a lock on it from finding it empty or not until its page is in,
+// so runs in one directory each add whole pages, and a page that cannot be
+// written whole is taken back.
 //
 //   plt_dump_screen()               the file: create or extend a regular file
 //   ps_remove_dump_file()           -RMPS: delete the file, or a link of that name
