@@ -52,13 +52,7 @@ void draw_busy_screen()
 
 long page_size()
 {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    ps_write_page(out, true);
-    std::fclose(out);
-    std::free(buffer);
-    return static_cast<long>(size);
+    return static_cast<long>(ps_page_text(true).size());
 }
 
 void BM_DumpScreen(benchmark::State& state)

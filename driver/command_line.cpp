@@ -1,7 +1,5 @@
 #include "driver/command_line.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -108,9 +106,7 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
         } else if (std::strcmp(argument, "-DUMP") == 0) {
             actions.dump = true;
         } else if (std::strcmp(argument, "-RMPS") == 0) {
-            // Only a file goes: remove() would also take an empty directory
-            // of that name.
-            unlink(dump_file_name);
+            ps_remove_dump_file();
         } else if (std::strcmp(argument, "-HELP") == 0 ||
                    std::strcmp(argument, "--HELP") == 0) {  // --help, upper-cased
             actions.help = true;

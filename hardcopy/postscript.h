@@ -5,35 +5,49 @@
 //
 // A page holds the array Lines, one hexadecimal string per screen row from
 // the top, and an image of getmaxx()+1 by getmaxy()+1 samples that fetches
-// one row per call. Samples are the colour numbers at 4 bits (above 15 read
-// as 15), or with mono 1 bit (0 for colour 0, 1 otherwise), packed from the
-// high bits down, leftmost pixel first, each row padded to a whole byte. The
+// one row per call. Samples are the framebuffer's colour numbers at 4 bits,
+// or with mono 1 bit (0 for colour 0, 1 otherwise), packed from the high
+// bits down, leftmost pixel first, each row padded to a whole byte. The
 // first page also sets a transfer that inverts every grey, so the black
 // screen prints white; its translate, scale and rotate stay in force for the
-// pages appended after it. Lines end in a plain line feed.
+// pages appended after it, each of which first paints its sheet white. Lines
+// end in a plain line feed.
 //
-//   plt_dump_screen()               the file: existence check, create or append
-//   ps_write_page(out, new_file)    the text of one dump, to any stream
-//   ps_format_row(y, width, ...)    the text of one row
+// drovik.ps is only ever a regular file, never followed through a link. A
+// dump holds a lock on it from finding it empty or not until its page is in,
+// so runs in one directory each add whole pages, and a page that cannot be
+// written whole is taken back.
+//
+//   plt_dump_screen()               the file: create or extend a regular file
+//   ps_remove_dump_file()           -RMPS: delete the file, or a link of that name
+//   ps_page_text(new_file)          the text of one dump
+//   ps_format_row(pixels, width, ...) the text of one row
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 constexpr const char* dump_file_name = "drovik.ps";
 
 // Writes or extends drovik.ps with the current screen; the screen is unchanged.
 // Prints "Could not open drovik.ps in plt_dump_screen" on standard error when
-// the file cannot be opened, and "Could not write drovik.ps in
-// plt_dump_screen" when the writing failed (a full disk).
+// the file cannot be opened or is no regular file (a link, a FIFO, a device,
+// a directory), and "Could not write drovik.ps in plt_dump_screen" when the
+// writing failed (a full disk).
 void plt_dump_screen();
 
-// Writes the text of screen row y, "<" hex digits ">\n", for the first width
-// pixels at depth 4 or 1 into text (room for 2 * ceil(width * depth / 8) + 3
-// characters); gives the length written.
-std::size_t ps_format_row(int y, int width, int depth, char* text);
+// Deletes drovik.ps when it is a regular file or a symbolic link (the link
+// itself); anything else of that name, or none, is left alone.
+void ps_remove_dump_file();
 
-// Writes one dump of the current screen to out: with new_file the header and
-// the definitions first, and the inverting transfer after the rows. False when
-// the stream reported a write error.
-bool ps_write_page(std::FILE* out, bool new_file);
+// Writes the text of one screen row, "<" hex digits ">\n", for its first
+// width pixels (colour numbers, as the framebuffer holds them) at depth 4 or
+// 1 into text (room for 2 * ceil(width * depth / 8) + 3 characters); gives
+// the length written.
+std::size_t ps_format_row(const std::uint8_t* pixels, int width, int depth, char* text);
+
+// The text of one dump of the current screen: with new_file the header and
+// the definitions first, and the inverting transfer after the rows; without,
+// a white fill of the sheet in the transfer's place.
+std::string ps_page_text(bool new_file);

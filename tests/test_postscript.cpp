@@ -2,13 +2,18 @@
 // creation and growth, and its failures.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -27,6 +32,7 @@ const std::string header =
     "  newproc cvx\n}def\n\n"
     "/inc_k\n{k 1 add\n /k exch def} def\n\n/get_array\n{Lines k get} def\n\n";
 const std::string transfer = "{1 exch sub} currenttransfer concatprocs\n settransfer\n\n";
+const std::string white_sheet = "gsave clippath 0 setgray fill grestore\n\n";
 const std::string page_end = "\ngsave\nshowpage\ngrestore\n\n";
 
 // A screen with something in every corner, every colour in the top row and a
@@ -69,21 +75,8 @@ std::string expected_rows(int depth)
 std::string expected_page(bool new_file, int depth)
 {
     return (new_file ? header : "") + "/Lines [\n" + expected_rows(depth) + "] def\n\n" +
-           (new_file ? transfer : "") + "/k 0 def\n\n" + "640 480 " + std::to_string(depth) +
+           (new_file ? transfer : white_sheet) + "/k 0 def\n\n" + "640 480 " + std::to_string(depth) +
            " [640 0 0 -480 0 480] {get_array inc_k} image\n" + page_end;
-}
-
-// One page written to memory.
-std::string page_text(bool new_file)
-{
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    EXPECT_TRUE(ps_write_page(out, new_file));
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
 }
 
 std::string read_whole(const char* path)
@@ -105,7 +98,7 @@ protected:
 
 TEST_F(PostScript, NewFileHoldsHeaderDefinitionsTransferAndOnePage)
 {
-    const std::string text = page_text(true);
+    const std::string text = ps_page_text(true);
     EXPECT_EQ(text, expected_page(true, 4));
     EXPECT_EQ(text.compare(0, 3, "%!\n"), 0);
     EXPECT_NE(text.find("\n640 480 4 [640 0 0 -480 0 480] {get_array inc_k} image\n"), std::string::npos);
@@ -116,15 +109,15 @@ TEST_F(PostScript, NewFileHoldsHeaderDefinitionsTransferAndOnePage)
     EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
-TEST_F(PostScript, LaterPageHasNeitherHeaderNorTransfer)
+TEST_F(PostScript, LaterPageHasNeitherHeaderNorTransferButPaintsItsSheetWhite)
 {
-    EXPECT_EQ(page_text(false), expected_page(false, 4));
+    EXPECT_EQ(ps_page_text(false), expected_page(false, 4));
 }
 
 TEST_F(PostScript, MonoWritesOneBitAPixel)
 {
     mono = 1;
-    const std::string text = page_text(true);
+    const std::string text = ps_page_text(true);
     EXPECT_EQ(text, expected_page(true, 1));
     EXPECT_NE(text.find("\n640 480 1 [640 0 0 -480 0 480] {get_array inc_k} image\n"), std::string::npos);
     const std::size_t first_row = text.find("/Lines [\n") + 9;
@@ -143,11 +136,12 @@ TEST_F(PostScript, RowsThatDoNotFillTheirLastByteArePaddedWithZeroBits)
     // Row 0 holds the colours 0, 1, 2, ... 15 from the left.
     const row_case cases[] = {
         {3, 4, "<0120>\n"},   {4, 4, "<0123>\n"},     {1, 4, "<00>\n"},
+        {19, 4, "<0123456789ABCDEF0000>\n"},
         {9, 1, "<7F80>\n"},   {12, 1, "<7FF0>\n"},    {16, 1, "<7FFF>\n"},
     };
     for (const row_case& c : cases) {
         char text[64];
-        const std::size_t length = ps_format_row(0, c.width, c.depth, text);
+        const std::size_t length = ps_format_row(graphics_framebuffer(), c.width, c.depth, text);
         EXPECT_EQ(std::string(text, length), c.text) << c.width << " pixels at " << c.depth;
     }
 }
@@ -155,7 +149,7 @@ TEST_F(PostScript, RowsThatDoNotFillTheirLastByteArePaddedWithZeroBits)
 TEST_F(PostScript, TheScreenIsNotChanged)
 {
     std::string before(reinterpret_cast<const char*>(graphics_framebuffer()), 640 * 480);
-    page_text(true);
+    ps_page_text(true);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(graphics_framebuffer()), 640 * 480), before);
 }
 
@@ -179,6 +173,33 @@ protected:
         ASSERT_EQ(chdir(previous.c_str()), 0);
         chmod(directory.c_str(), 0700);
         std::system(("rm -rf '" + directory + "'").c_str());
+    }
+
+    // Runs body where permissions hold: as root, in a child process that
+    // owns the test directory as the unprivileged user nobody; the child's
+    // failures fail the case.
+    void as_unprivileged_user(const std::function<void()>& body)
+    {
+        if (geteuid() != 0) {
+            body();
+            return;
+        }
+        constexpr uid_t nobody = 65534;
+        ASSERT_EQ(chown(directory.c_str(), nobody, nobody), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                _exit(2);
+            body();
+            std::fflush(nullptr);
+            _exit(HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the case failed as user " << nobody << " (wait status " << status << ")";
     }
 
     std::string dump_with_stderr()
@@ -223,13 +244,21 @@ TEST_F(DumpFile, AFileThatCannotBeOpenedIsReportedAndLeftAlone)
     EXPECT_NE(access("missing", F_OK), 0);
 }
 
-TEST_F(DumpFile, AReadOnlyDirectoryIsReportedAndLeftAlone)
+TEST_F(DumpFile, AReadOnlyFileOrDirectoryIsReportedAndLeftAlone)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
-    ASSERT_EQ(chmod(directory.c_str(), 0500), 0);
-    EXPECT_EQ(dump_with_stderr(), "Could not open drovik.ps in plt_dump_screen\n");
-    EXPECT_NE(access("drovik.ps", F_OK), 0);
+    as_unprivileged_user([this] {
+        std::FILE* earlier = std::fopen("drovik.ps", "w");
+        std::fputs("earlier\n", earlier);
+        std::fclose(earlier);
+        ASSERT_EQ(chmod("drovik.ps", 0400), 0);
+        EXPECT_EQ(dump_with_stderr(), "Could not open drovik.ps in plt_dump_screen\n");
+        EXPECT_EQ(read_whole("drovik.ps"), "earlier\n");
+        ASSERT_EQ(unlink("drovik.ps"), 0);
+
+        ASSERT_EQ(chmod(directory.c_str(), 0500), 0);
+        EXPECT_EQ(dump_with_stderr(), "Could not open drovik.ps in plt_dump_screen\n");
+        EXPECT_NE(access("drovik.ps", F_OK), 0);
+    });
 }
 
 // Holds for root too, whom no permission stops: the name leads into a folder
@@ -241,23 +270,49 @@ TEST_F(DumpFile, AFileThatCannotBeCreatedIsReportedAndLeftAlone)
     EXPECT_NE(access("no-such-folder", F_OK), 0);
 }
 
-TEST_F(DumpFile, AFullDiskIsReported)
+// A file size limit stops the writing part-way, as a full disk does: the
+// page is taken back whole, so the file is as before (or, when the dump
+// created it, gone) and the next dump adds a page that reads.
+TEST_F(DumpFile, AWriteThatFailsIsReportedAndTakenBack)
 {
-    ASSERT_EQ(symlink("/dev/full", "drovik.ps"), 0);
-    EXPECT_EQ(dump_with_stderr(), "Could not write drovik.ps in plt_dump_screen\n");
+    for (const bool earlier_file : {true, false}) {
+        if (earlier_file) {
+            std::FILE* earlier = std::fopen("drovik.ps", "w");
+            std::fputs("%!\nearlier pages\n", earlier);
+            std::fclose(earlier);
+        }
+        struct rlimit previous_limit;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+        struct rlimit limit = previous_limit;
+        limit.rlim_cur = 100000;
+        void (*previous_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const std::string message = dump_with_stderr();
+        setrlimit(RLIMIT_FSIZE, &previous_limit);
+        std::signal(SIGXFSZ, previous_handler);
+        EXPECT_EQ(message, "Could not write drovik.ps in plt_dump_screen\n");
+        if (earlier_file) {
+            EXPECT_EQ(read_whole("drovik.ps"), "%!\nearlier pages\n");
+            plt_dump_screen();
+            EXPECT_EQ(read_whole("drovik.ps"), "%!\nearlier pages\n" + expected_page(false, 4));
+            ASSERT_EQ(unlink("drovik.ps"), 0);
+        } else {
+            EXPECT_NE(access("drovik.ps", F_OK), 0) << "a new file is removed";
+        }
+    }
 }
 
 TEST_F(DumpFile, AFileThatCannotBeReadStillExistsAndIsExtended)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
-    std::FILE* earlier = std::fopen("drovik.ps", "w");
-    std::fputs("earlier\n", earlier);
-    std::fclose(earlier);
-    ASSERT_EQ(chmod("drovik.ps", 0200), 0);
-    plt_dump_screen();
-    ASSERT_EQ(chmod("drovik.ps", 0600), 0);
-    EXPECT_EQ(read_whole("drovik.ps"), "earlier\n" + expected_page(false, 4));
+    as_unprivileged_user([] {
+        std::FILE* earlier = std::fopen("drovik.ps", "w");
+        std::fputs("earlier\n", earlier);
+        std::fclose(earlier);
+        ASSERT_EQ(chmod("drovik.ps", 0200), 0);
+        plt_dump_screen();
+        ASSERT_EQ(chmod("drovik.ps", 0600), 0);
+        EXPECT_EQ(read_whole("drovik.ps"), "earlier\n" + expected_page(false, 4));
+    });
 }
 
 }  // namespace

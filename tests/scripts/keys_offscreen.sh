@@ -122,8 +122,8 @@ status=$?
 [[ $(cat stderr.txt) == $'Could not open drovik.ps in plt_dump_screen\nCould not open drovik.ps in plt_dump_screen' ]] ||
     fail "unopenable drovik.ps: stderr $(cat stderr.txt)"
 rmdir drovik.ps
-ln -s /dev/full drovik.ps
-printf 'd' | "$drovik" "$a" >stdout.txt 2>stderr.txt
+# A file size limit (its signal ignored) stops the page part-way, as a full disk does.
+(trap '' XFSZ; ulimit -f 100; printf 'd' | "$drovik" "$a" >stdout.txt 2>stderr.txt)
 status=$?
 [[ $status == 0 ]] || fail "full disk: status $status"
 [[ $(cat stderr.txt) == 'Could not write drovik.ps in plt_dump_screen' ]] || fail "full disk: stderr $(cat stderr.txt)"

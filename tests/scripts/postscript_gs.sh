@@ -106,7 +106,7 @@ def page_screens(path):
         screens.append((screen, d))
     return screens
 
-def compare(page_png, screen, depth, margins=True):
+def compare(page_png, screen, depth):
     """Mismatches of the rendered page against the screen, at every pixel.
 
     The header maps screen pixel (i, j) to the page point
@@ -123,10 +123,9 @@ def compare(page_png, screen, depth, margins=True):
             want = round(255 * (1 - min(screen[j][i], top) / top))
             if abs(page[y][x][0] - want) > 2:
                 bad += 1
-    # Outside the picture the first sheet stays white. NOTE: a later page is
-    # erased with the inverted transfer still in force, so its margins come
-    # out black; only its picture is compared.
-    for x, y in ((10, 400), (600, 400), (300, 20), (300, 770)) if margins else ():
+    # Outside the picture every sheet stays white, the first and the later
+    # ones, which the inverted transfer of the first page is still over.
+    for x, y in ((10, 400), (600, 400), (300, 20), (300, 770)):
         if page[y][x][0] != 255:
             bad += 1
     return bad
@@ -140,7 +139,7 @@ if __name__ == '__main__':
         print(compare(sys.argv[2], screen, int(sys.argv[4])))
     elif command == 'against-rows':      # drovik.ps page-directory
         for n, (screen, depth) in enumerate(page_screens(sys.argv[2]), 1):
-            print(n, compare('%s/page-%d.png' % (sys.argv[3], n), screen, depth, n == 1))
+            print(n, compare('%s/page-%d.png' % (sys.argv[3], n), screen, depth))
     elif command == 'colours':           # print.png
         print(len({v for row in print_screen(sys.argv[2]) for v in row}))
     elif command == 'same':              # a.png b.png
@@ -163,8 +162,9 @@ render mono
 bad=$(python3 check.py against-print mono/page-1.png drovik-001.png 1)
 [[ $bad == 0 ]] || fail "mono page differs from the printed screen at $bad pixels"
 
-# Several pages, two of them appended by a second run: each page renders as
-# its own screen, inverted by the transfer set on the first page only.
+# Several pages, three from one run and one appended by a second run: each
+# page renders as its own screen with white margins, inverted by the
+# transfer set on the first page only.
 rm -f drovik.ps drovik-*.png
 printf 'ndLd' | "$drovik" -PRINT -DUMP "$a" "$b" >/dev/null 2>&1
 printf 'd' | "$drovik" -MONO "$b" >/dev/null 2>&1
