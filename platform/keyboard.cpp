@@ -106,12 +106,6 @@ void keyboard_push_extended(int scan_code)
     keys.push_back(static_cast<unsigned char>(scan_code));
 }
 
-void keyboard_feed(const char* bytes, int count)
-{
-    for (int i = 0; i < count; ++i)
-        keyboard_push(static_cast<unsigned char>(bytes[i]));
-}
-
 void keyboard_end_of_input()
 {
     keyboard_flush_sequence();

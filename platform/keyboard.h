@@ -38,10 +38,8 @@ constexpr int KEY_F12 = 0x86;
 // The next key, 0 to 255, waiting (asleep, not polling) until one comes.
 int read_key();
 
-// Appends keys to the buffer, as the window does with its key events and as
-// tests do to feed keys.
+// Appends a key to the buffer, as the window does with its key events.
 void keyboard_push(int key);
-void keyboard_feed(const char* keys, int count);
 
 // Appends an extended key: 0, then its scan code.
 void keyboard_push_extended(int scan_code);

@@ -177,7 +177,8 @@ TEST(KeyLoop, HandlesEveryWaitingKeyUntilQOrTheEndOfInput)
     for (const loop_case& c : cases) {
         drawn_screen screen;
         keyboard_reset();
-        keyboard_feed(c.keys.data(), static_cast<int>(c.keys.size()));
+        for (const char key : c.keys)
+            keyboard_push(static_cast<unsigned char>(key));
         if (c.end_of_input)
             keyboard_end_of_input();
         run_key_loop(screen.list);

@@ -109,7 +109,8 @@ TEST(KeyDecoding, UnfinishedSequenceIsKeptThenGivenAsKeys)
 TEST(KeyBuffer, EndOfInputReadsAsQAgainAndAgain)
 {
     keyboard_reset();
-    keyboard_feed("ab", 2);
+    keyboard_push('a');
+    keyboard_push('b');
     keyboard_end_of_input();
     EXPECT_EQ(read_key(), 'a');
     EXPECT_EQ(read_key(), 'b');

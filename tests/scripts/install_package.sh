@@ -49,11 +49,22 @@ else
     [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] || fail "package: architecture"
     [[ -n $(dpkg-deb -f "$deb" Maintainer) && -n $(dpkg-deb -f "$deb" Description) ]] ||
         fail "package: no maintainer or description"
+    # Depends names the packages of the libraries the binary links, and the
+    # window's and the print's libraries, which it opens while it runs; no more.
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libc6 libstdc++6 libgcc-s1 libsdl2-2.0-0 libpng16-16; do
-        [[ ", $depends," == *", $library (>= "[0-9]*")",* ]] ||
-            fail "package: $library with a minimum version not in Depends: $depends"
+    needed="libsdl2-2.0-0 libpng16-16"
+    for library in $(ldd "$drovik" | awk '$2 == "=>" { print $3 } $1 ~ /^\// { print $1 }'); do
+        owner=$(dpkg -S "$library" 2>/dev/null | head -n 1 | cut -d : -f 1)
+        [[ -n $owner ]] || fail "package: no Debian package holds $library, which the binary links"
+        needed+=" $owner"
     done
+    needed=$(tr ' ' '\n' <<<"$needed" | sort -u)
+    for package in $needed; do
+        [[ ", $depends," == *", $package (>= "[0-9]*")",* ]] ||
+            fail "package: $package with a minimum version not in Depends: $depends"
+    done
+    named=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends" | sort -u)
+    [[ $named == "$needed" ]] || fail "package: Depends names $(echo $named), the binary needs $(echo $needed)"
     contents=$(dpkg-deb -c "$deb")
     for file in $files; do
         grep -q " \./usr/$file\$" <<<"$contents" || fail "package: no /usr/$file"

@@ -4,7 +4,7 @@
 # drovik.ps it writes equals the one written off-screen with the same keys
 # from standard input; the window's own pixels show the dumped screen. Keys
 # from a pipe or a file on standard input act beside the window's, and the
-# end of that input ends drovik as Q does.
+# end of that input ends drovik as Q does; a terminal there is left alone.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 drovik=$(realpath "$1")
@@ -124,6 +124,35 @@ exec 3>&-
 wait_for_drovik "the end of the pipe"
 [[ $drovik_status == 0 ]] || fail "keys beside a pipe: status $drovik_status"
 cmp -s drovik.ps ../offscreen-both/drovik.ps || fail "keys beside a pipe: drovik.ps differs from the off-screen one"
+cd ..
+
+# A terminal on standard input beside the window is left alone: its bytes are
+# no keys and its settings stay; the window's keys act.
+mkdir terminal && cd terminal
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 60 python3 - "$drovik" "$data" <<'PYTHON' ||
+import os, pty, subprocess, sys, termios, time
+master, terminal = pty.openpty()
+before = termios.tcgetattr(terminal)
+drovik = subprocess.Popen(sys.argv[1:], stdin=terminal, stdout=subprocess.DEVNULL)
+found = subprocess.run(['timeout', '20', 'xdotool', 'search', '--sync', '--name', '^drovik$'],
+                       capture_output=True, text=True).stdout.split()
+if not found:
+    drovik.kill()
+    sys.exit('no window named drovik')
+os.write(master, b'dq\n')
+time.sleep(0.5)
+if drovik.poll() is not None or os.path.exists('drovik.ps'):
+    drovik.kill()
+    sys.exit("the terminal's bytes acted as keys")
+if termios.tcgetattr(terminal) != before:
+    drovik.kill()
+    sys.exit('the terminal was switched')
+subprocess.run(['xdotool', 'key', '--window', found[0], 'd', 'q'])
+status = drovik.wait(timeout=10)
+if status != 0 or not os.path.exists('drovik.ps'):
+    sys.exit('the window keys D and Q: status %d, drovik.ps %s' % (status, os.path.exists('drovik.ps')))
+PYTHON
+    fail "keys beside a terminal"
 cd ..
 
 finish_window_test "all window key checks passed"
