@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 drovik=$(realpath "$1")
 source_dir=$(realpath "$2")
 for tool in Xvfb xdotool xwd python3; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 data="$source_dir/examples/0882-range-30s.cmp"
 start_window_test
