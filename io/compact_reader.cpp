@@ -500,6 +500,8 @@ std::int16_t read_data_section(reader& r)
             }
             if (r.count_in_force > 0) {
                 const std::int16_t length = read_line(r);
+                if (storing && length == 0 && std::ferror(r.stream))
+                    return refuse(r, "Read error in data file");
                 if (storing && length == 0) {
                     std::printf("Empty data line found!\n");
                     return -1;
@@ -590,6 +592,9 @@ std::int16_t read_file(reader& r)
     std::printf("Will now count data points in file\n");
     if (read_data_section<false>(r) == -1)
         return -1;
+    // A read that failed part-way ended the data early: no half-read file is shown.
+    if (std::ferror(r.stream))
+        return refuse(r, "Read error in data file");
 
     std::int16_t total_values = 0, total_points = 0, total_flags = 0;
     for (int i = 0; i < trace_count; ++i) {
@@ -612,7 +617,8 @@ std::int16_t read_file(reader& r)
 
     // The second pass finds the data again by skipping the letter lines from
     // the start of the file; the end of the stream simply ends the search.
-    std::rewind(r.stream);
+    if (std::fseek(r.stream, 0, SEEK_SET) != 0)
+        return refuse(r, "Could not go back to the data lines");
     do
         read_line(r);
     while (io_is_letter(r.line[0]));
@@ -620,6 +626,8 @@ std::int16_t read_file(reader& r)
     r.reciprocal = float(1.0 / smooth_count);
     if (read_data_section<true>(r) == -1)
         return -1;
+    if (std::ferror(r.stream))
+        return refuse(r, "Read error in data file");
 
     // The end of the data closes the groups still open.
     for (int i = 0; i < trace_count; ++i) {

@@ -184,6 +184,95 @@ TEST(CompactReader, ReadErrorEndsTheSearches)
     }
 }
 
+// A stream over a text that a read fails on once fails_at bytes of the
+// current read-through are delivered. A seek back starts the second
+// read-through, which delivers second instead when that is not empty (the
+// file changed in between). Without can_seek it cannot go back, as a pipe
+// cannot.
+struct scripted_source {
+    std::string first;
+    std::size_t fails_at[2];  // per read-through; SIZE_MAX: never
+    bool can_seek;
+    std::string second;
+    int through = 0;          // 0 in the first read-through, 1 after a seek back
+    std::size_t offset = 0;   // within the current read-through
+};
+
+ssize_t scripted_read(void* cookie, char* buffer, std::size_t size)
+{
+    auto* source = static_cast<scripted_source*>(cookie);
+    const std::string& text = source->through == 1 && !source->second.empty() ? source->second : source->first;
+    if (source->offset >= source->fails_at[source->through]) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t end = std::min(text.size(), source->fails_at[source->through]);
+    const std::size_t count = std::min(size, end > source->offset ? end - source->offset : 0);
+    std::memcpy(buffer, text.data() + source->offset, count);
+    source->offset += count;
+    return static_cast<ssize_t>(count);
+}
+
+int scripted_seek(void* cookie, off64_t* position, int whence)
+{
+    auto* source = static_cast<scripted_source*>(cookie);
+    if (!source->can_seek) {
+        errno = ESPIPE;
+        return -1;
+    }
+    const off64_t target = whence == SEEK_SET ? *position : off64_t(source->offset) + *position;
+    if (whence == SEEK_END || target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (target != off64_t(source->offset))
+        source->through = 1;
+    source->offset = std::size_t(target);
+    *position = target;
+    return 0;
+}
+
+reading read_scripted(scripted_source source)
+{
+    options_reset();
+    std::FILE* stream = fopencookie(&source, "r", cookie_io_functions_t{scripted_read, nullptr, scripted_seek, nullptr});
+    reading r{0, "", "", owned_plot(plot_create())};
+    testing::internal::CaptureStdout();
+    r.result = io_rdfl("t.cmp", stream, r.read.get());
+    r.printed = testing::internal::GetCapturedStdout();
+    std::fclose(stream);
+    return r;
+}
+
+const std::string two_epochs = "COMPACT\nSVS 1:a\n1 1\n5\n-1\n6\nEND\n";
+const std::string two_counted = "1 SV's found\nWill now count data points in file\n"
+                                "2 points (2 allocated) and 0 flags for SV1\n\n2 points (2 allocated) and 0 flags\n";
+
+struct stream_case {
+    const char* what;
+    scripted_source source;
+    std::string printed;
+};
+
+// Offset 24 is within the value line "6".
+const stream_case stream_cases[] = {
+    {"read error in the first pass", {two_epochs, {24, SIZE_MAX}, true, ""},
+     "1 SV's found\nWill now count data points in file\nRead error in data file\nFile: t.cmp\n"},
+    {"read error in the second pass", {two_epochs, {SIZE_MAX, 24}, true, ""},
+     two_counted + "Will now read data points into memory\nRead error in data file\nFile: t.cmp\n"},
+    {"cannot go back", {two_epochs, {SIZE_MAX, SIZE_MAX}, false, ""},
+     two_counted + "Could not go back to the data lines\nFile: t.cmp\n"},
+};
+
+TEST(CompactReader, StreamFailuresRefuseTheFile)
+{
+    for (const stream_case& c : stream_cases) {
+        const reading r = read_scripted(c.source);
+        EXPECT_EQ(r.result, -1) << c.what;
+        EXPECT_EQ(r.printed, c.printed) << c.what;
+    }
+}
+
 TEST(CompactReader, FailedReadLeavesADiscardableTraceTable)
 {
     const reading r = read_text("COMPACT\nSVS 1:a 2:b\n1 1\n\n");
