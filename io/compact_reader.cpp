@@ -83,6 +83,8 @@ struct reader {
     float epoch;                 // the current epoch number
     float first_epoch;
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
+    std::fpos_t data_start;      // where the first epoch line starts
+    bool data_found;             // data_start could be noted
 };
 
 void add_count(std::int16_t& counter, int added)
@@ -530,11 +532,13 @@ std::int16_t read_data_section(reader& r)
     return 1;
 }
 
-// Reads lines up to the first that does not begin with a letter; false when
-// the end of the stream came first.
-bool skip_letter_lines(reader& r)
+// Reads lines up to the first that does not begin with a letter, the first
+// epoch line, and notes where it starts; false when the end of the stream
+// came first.
+bool find_data_section(reader& r)
 {
     do {
+        r.data_found = std::fgetpos(r.stream, &r.data_start) == 0;
         read_line(r);
         if (stream_ended(r))
             return false;
@@ -574,7 +578,7 @@ std::int16_t read_file(reader& r)
     io_strip_blanks(r.line);
     read_sv_numbers(r.line, filled);
 
-    if (!skip_letter_lines(r))
+    if (!find_data_section(r))
         return refuse(r, "No data lines found");
     r.first_epoch = float(io_integer_value(r.line));
 
@@ -615,13 +619,10 @@ std::int16_t read_file(reader& r)
     }
     std::printf("\n%d points (%d allocated) and %d flags\n", total_values, total_points, total_flags);
 
-    // The second pass finds the data again by skipping the letter lines from
-    // the start of the file; the end of the stream simply ends the search.
-    if (std::fseek(r.stream, 0, SEEK_SET) != 0)
+    // The second pass reads the very lines the first pass counted.
+    if (!r.data_found || std::fsetpos(r.stream, &r.data_start) != 0)
         return refuse(r, "Could not go back to the data lines");
-    do
-        read_line(r);
-    while (io_is_letter(r.line[0]));
+    read_line(r);
     std::printf("Will now read data points into memory\n");
     r.reciprocal = float(1.0 / smooth_count);
     if (read_data_section<true>(r) == -1)

@@ -125,16 +125,6 @@ const failure_case failure_cases[] = {
      "2 SV's found\nWill now count data points in file\nBad SV index in epoch line\nFile: t.cmp\n"},
     {"later epoch line", "COMPACT\nSVS 1:a\n1 1\n5\n1 -5\n6\n",
      "1 SV's found\nWill now count data points in file\nBad SV index in epoch line\nFile: t.cmp\n"},
-    // A line not beginning with a letter before the header line: the second
-    // pass starts there and meets more than the first pass counted.
-    {"more points in the second pass", "COMPACT\n1 1\n7\nSVS 1:a\n1 1\n7\n",
-     "1 SV's found\nWill now count data points in file\n1 points (1 allocated) and 0 flags for SV1\n"
-     "\n1 points (1 allocated) and 0 flags\nWill now read data points into memory\n"
-     "More data points or flags than counted\nFile: t.cmp\n"},
-    {"more flags in the second pass", "COMPACT\n1 1\nSVS 1:a\n1 1\n7\n1 1\n8\n",
-     "1 SV's found\nWill now count data points in file\n2 points (2 allocated) and 0 flags for SV1\n"
-     "\n2 points (2 allocated) and 0 flags\nWill now read data points into memory\n"
-     "More data points or flags than counted\nFile: t.cmp\n"},
 };
 
 TEST(CompactReader, RefusesWithItsMessages)
@@ -262,7 +252,28 @@ const stream_case stream_cases[] = {
      two_counted + "Will now read data points into memory\nRead error in data file\nFile: t.cmp\n"},
     {"cannot go back", {two_epochs, {SIZE_MAX, SIZE_MAX}, false, ""},
      two_counted + "Could not go back to the data lines\nFile: t.cmp\n"},
+    // The file grew or changed between the passes.
+    {"more points in the second pass", {two_epochs, {SIZE_MAX, SIZE_MAX}, true, "COMPACT\nSVS 1:a\n1 1\n5\n-1\n6\n-1\n7\n"},
+     two_counted + "Will now read data points into memory\nMore data points or flags than counted\nFile: t.cmp\n"},
+    {"more flags in the second pass", {two_epochs, {SIZE_MAX, SIZE_MAX}, true, "COMPACT\nSVS 1:a\n1 1\n5\n-1\n6F\n"},
+     two_counted + "Will now read data points into memory\nMore data points or flags than counted\nFile: t.cmp\n"},
 };
+
+// Lines that begin with no letter before the header line are passed over by
+// the header search; the second pass reads the lines the first one counted.
+TEST(CompactReader, LinesBeforeTheHeaderLoadAsCounted)
+{
+    const std::string data = "SVS 1:a\n1 1\n7A\n-1\n8\n";
+    const reading plain = read_text("COMPACT\n" + data);
+    ASSERT_EQ(plain.result, 1);
+    for (const char* before : {"\n", "1 1\n7\n", "# made by hand\n", "\n1 1\n-1\n#\n"}) {
+        const reading r = read_text("COMPACT\n" + std::string(before) + data);
+        EXPECT_EQ(r.result, 1) << before;
+        EXPECT_EQ(r.printed, plain.printed) << before;
+        EXPECT_EQ(points_of(r.read->traces[0]), points_of(plain.read->traces[0])) << before;
+        EXPECT_EQ(flags_of(r.read->traces[0]), flags_of(plain.read->traces[0])) << before;
+    }
+}
 
 TEST(CompactReader, StreamFailuresRefuseTheFile)
 {
