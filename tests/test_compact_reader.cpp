@@ -447,8 +447,8 @@ const end_case end_cases[] = {
     {"data starts empty", "COMPACT\nSVS 1:a\n\n1 1\n6\n", {}},
     {"letter lines after the header", "COMPACT\nSVS 1:a\nKIND x\nzz\n1 1\n6\n", {{1, 6}}},
     {"a character above 127 is no letter", "COMPACT\nSVS 1:a\n\xC9T\n1 1\n6\n", {{1, 6}}},
-    // An empty line before the header: the second pass finds no data there.
-    {"empty line before the header", "COMPACT\n\nSVS 1:a\n1 1\n6\n", {}},
+    // An empty line before the header is passed over like any other line.
+    {"empty line before the header", "COMPACT\n\nSVS 1:a\n1 1\n6\n", {{1, 6}}},
 };
 
 TEST(CompactReader, WhereTheDataEnds)
