@@ -13,6 +13,7 @@
 #include "hardcopy/postscript.h"
 #include "io/data_file.h"
 #include "io/load_plot.h"
+#include "io/messages.h"
 #include "platform/graphics.h"
 #include "platform/print_screen.h"
 #include "plot/flags.h"
@@ -36,11 +37,11 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
         data_file opened{};
         if (io_open_data_file(name, &opened) == -1)
             continue;
-        std::printf("Will now load file %s\n", name);
+        io_print("Will now load file %s\n", name);
         plot* loaded = plot_create();
         if (loaded == nullptr) {
-            std::fputs("Memory allocation error, can not continue\n", stderr);
-            std::exit(-1);
+            io_print_error("Memory allocation error, can not continue\n");
+            io_end_program();
         }
         const int result = io_load_plot(name, opened.stream, loaded);
         io_close_data_file(&opened);

@@ -9,6 +9,7 @@
 #include "io/labelled_alloc.h"
 #include "io/number_scan.h"
 #include "io/text_scan.h"
+#include "io/messages.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ bool stream_ended(const reader& r)
 // Prints one of the reader's refusals, which all name the file on the next line.
 std::int16_t refuse(const reader& r, const char* reason)
 {
-    std::printf("%s\nFile: %s\n", reason, r.filled->file_name);
+    io_print("%s\nFile: %s\n", reason, r.filled->file_name);
     return -1;
 }
 
@@ -373,7 +374,7 @@ void count_next_token(reader& r, std::int16_t& position, int i)
     position = static_cast<std::int16_t>(position + length);
     const int flags = static_cast<int>(sum & 255);
     if (sum >= star_weight && s.warned[i] != 0) {
-        std::fprintf(stderr, "*'s in data! sv %d\n", r.filled->traces[i].sv);
+        io_print_error("*'s in data! sv %d\n", r.filled->traces[i].sv);
         s.warned[i] = 0;
     }
     add_count(s.flag_count[i], flags);
@@ -505,7 +506,7 @@ std::int16_t read_data_section(reader& r)
                 if (storing && length == 0 && std::ferror(r.stream))
                     return refuse(r, "Read error in data file");
                 if (storing && length == 0) {
-                    std::printf("Empty data line found!\n");
+                    io_print("Empty data line found!\n");
                     return -1;
                 }
             }
@@ -563,10 +564,10 @@ std::int16_t read_file(reader& r)
 
     const std::int16_t trace_count = io_count_svs(r.line);
     if (trace_count == 0) {
-        std::printf("No SVS poairs in the header line!\nFile %s\n", filled->file_name);
+        io_print("No SVS poairs in the header line!\nFile %s\n", filled->file_name);
         return -1;
     }
-    std::printf("%d SV's found\n", trace_count);
+    io_print("%d SV's found\n", trace_count);
     filled->traces = static_cast<trace_header*>(
         labelled_calloc(trace_count, sizeof(trace_header), "trace header"));
     // Set together with the table, so that discarding a plot after any later
@@ -593,7 +594,7 @@ std::int16_t read_file(reader& r)
     }
     filled->traces[0].shown = 1;
 
-    std::printf("Will now count data points in file\n");
+    io_print("Will now count data points in file\n");
     if (read_data_section<false>(r) == -1)
         return -1;
     // A read that failed part-way ended the data early: no half-read file is shown.
@@ -610,20 +611,20 @@ std::int16_t read_file(reader& r)
         trace.x = static_cast<float*>(labelled_calloc(points, sizeof(float), "trace x values"));
         trace.y = static_cast<float*>(labelled_calloc(points, sizeof(float), "trace y values"));
         trace.flags = static_cast<trace_flag*>(labelled_calloc(flags, sizeof(trace_flag), "trace flags"));
-        std::printf("%d points (%d allocated) and %d flags for SV%d\n", s.value_count[i], s.point_count[i],
+        io_print("%d points (%d allocated) and %d flags for SV%d\n", s.value_count[i], s.point_count[i],
                     s.flag_count[i], trace.sv);
         s.group_count[i] = 0;
         total_values = static_cast<std::int16_t>(total_values + s.value_count[i]);
         total_points = static_cast<std::int16_t>(total_points + s.point_count[i]);
         total_flags = static_cast<std::int16_t>(total_flags + s.flag_count[i]);
     }
-    std::printf("\n%d points (%d allocated) and %d flags\n", total_values, total_points, total_flags);
+    io_print("\n%d points (%d allocated) and %d flags\n", total_values, total_points, total_flags);
 
     // The second pass reads the very lines the first pass counted.
     if (!r.data_found || std::fsetpos(r.stream, &r.data_start) != 0)
         return refuse(r, "Could not go back to the data lines");
     read_line(r);
-    std::printf("Will now read data points into memory\n");
+    io_print("Will now read data points into memory\n");
     r.reciprocal = float(1.0 / smooth_count);
     if (read_data_section<true>(r) == -1)
         return -1;
@@ -635,7 +636,7 @@ std::int16_t read_file(reader& r)
         if (s.group_count[i] != 0)
             close_group(filled->traces[i], r.reciprocal, s.group_count[i]);
     }
-    std::printf("Finished reading data\n");
+    io_print("Finished reading data\n");
     return 1;
 }
 
@@ -665,7 +666,7 @@ std::int16_t io_parse_epoch_line(const plot* filled, const char* line, std::int1
     if (count < 0)
         return 1;
     if (count > filled->trace_count) {
-        std::printf("Too many SVs in epoch line\nFile: %s\n", filled->file_name);
+        io_print("Too many SVs in epoch line\nFile: %s\n", filled->file_name);
         return -1;
     }
     for (int k = 0; k < count; ++k) {
@@ -673,7 +674,7 @@ std::int16_t io_parse_epoch_line(const plot* filled, const char* line, std::int1
         io_next_token(line, &position, token, io_token_capacity);
         const int index = io_integer_value(token) - 1;
         if (index < 0 || index >= filled->trace_count) {
-            std::printf("Bad SV index in epoch line\nFile: %s\n", filled->file_name);
+            io_print("Bad SV index in epoch line\nFile: %s\n", filled->file_name);
             return -1;
         }
         trace_indices[k] = static_cast<std::int16_t>(index);

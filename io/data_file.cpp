@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "io/messages.h"
+
 namespace {
 
 std::int16_t refuse(const char* format, const char* name)
 {
-    std::fprintf(stderr, format, name);
+    io_print_error(format, name);
     return -1;
 }
 
