@@ -6,14 +6,12 @@
 
 #include "driver/command_line.h"
 #include "driver/common_range.h"
+#include "driver/file_pass.h"
 #include "driver/key_loop.h"
 #include "driver/options.h"
 #include "driver/plot_list.h"
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
-#include "io/data_file.h"
-#include "io/load_plot.h"
-#include "io/messages.h"
 #include "platform/graphics.h"
 #include "platform/print_screen.h"
 #include "plot/flags.h"
@@ -24,35 +22,6 @@ namespace {
 void print_version_line()
 {
     std::printf("Version date: %s\n", version_date);
-}
-
-// The file pass: loads every file argument in order; returns how many loaded.
-int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_list* list)
-{
-    int loaded_count = 0;
-    for (int i = 1; i < argc; ++i) {
-        const char* name = argv[i];
-        if (consumed[i] || name[0] == '-')
-            continue;
-        data_file opened{};
-        if (io_open_data_file(name, &opened) == -1)
-            continue;
-        io_print("Will now load file %s\n", name);
-        plot* loaded = plot_create();
-        if (loaded == nullptr) {
-            io_print_error("Memory allocation error, can not continue\n");
-            io_end_program();
-        }
-        const int result = io_load_plot(name, opened.stream, loaded);
-        io_close_data_file(&opened);
-        if (result == -1) {
-            plot_discard(loaded);
-        } else {
-            plot_list_append(list, loaded);
-            ++loaded_count;
-        }
-    }
-    return loaded_count;
 }
 
 }  // namespace
