@@ -56,11 +56,15 @@ copy_result copy_whole(std::FILE* stream, std::FILE* copy)
     return copy_result::copied;
 }
 
-constexpr std::size_t largest_buffer = std::size_t{4} << 20;
+// Large enough that a file takes few reads, small enough to come from the
+// loading thread's own heap rather than a mapping of its own: measured, a
+// buffer that holds a large file whole costs more in first touches of its
+// pages than its fewer reads save.
+constexpr std::size_t largest_buffer = std::size_t{64} << 10;
 
-// Gives a regular file's stream a buffer that holds it whole (up to
-// largest_buffer; one byte more, so that the end is found by the same read).
-// The stream must not have been read yet.
+// Gives a regular file's stream a buffer of its size (one byte more, so that
+// the end is found by the same read), up to largest_buffer. The stream must
+// not have been read yet.
 char* give_buffer(std::FILE* stream)
 {
     struct stat status {};

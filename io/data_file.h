@@ -14,8 +14,7 @@ struct data_file {
 // Opens the named file for reading. A stream that cannot go back (a pipe, a
 // named pipe, a terminal) is first copied whole into an unlinked temporary
 // file, which is then read as any file would be. A file is read through a
-// buffer that holds it whole, up to 4 MiB, so that reading it takes few
-// system calls and the second pass finds it still there. Returns 1, or -1 after
+// buffer of 64 KiB, so that reading it takes few system calls. Returns 1, or -1 after
 // printing why on standard error: "Could not open file '%s'\n" (a directory
 // too), "Could not read file '%s'\n" when reading it failed part-way, or
 // "Could not copy file '%s'\n" when the temporary copy could not be written.
