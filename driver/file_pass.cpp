@@ -92,6 +92,9 @@ void run_job(file_job& job)
     io_keep_messages(nullptr);
 }
 
+// A loading thread. It allocates its files' arrays from a heap of its own
+// (the C library gives each thread its own arena), so that the threads do
+// not wait on each other's allocations.
 void take_jobs(job_queue& queue)
 {
     for (;;) {
