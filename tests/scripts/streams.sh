@@ -63,6 +63,20 @@ else
     fail "process substitution: no /dev/fd name in its messages: '$name'"
 fi
 
+# A pipe among other files that load side by side, and the same pipe named
+# twice: the first name reads it all, as one by one (held to one core).
+range="$source_dir/examples/0882-range-30s.cmp"
+difference="$source_dir/examples/0882_0520-sd-30s.cmp"
+run among-regular "$drovik" -DUMP -QUIT "$range" /dev/stdin "$difference" <"$data"
+run among-pipe bash -c 'cat "$1" | "$2" -DUMP -QUIT "$3" /dev/stdin "$4"' _ "$data" "$drovik" "$range" "$difference"
+same among-pipe among-regular
+if command -v taskset >/dev/null; then
+    run twice-one bash -c 'cat "$1" | taskset -c 0 "$2" -DUMP -QUIT /dev/stdin "$3" /dev/stdin' _ "$data" "$drovik" "$range"
+    run twice-side bash -c 'cat "$1" | "$2" -DUMP -QUIT /dev/stdin "$3" /dev/stdin' _ "$data" "$drovik" "$range"
+    same twice-side twice-one
+    grep -q '^First line of data file is empty!$' twice-side/out.txt || fail "a pipe named twice was read twice"
+fi
+
 # A large file read from disk, and the same bytes through a pipe, cost far
 # less memory than their size: 96 MB of ignored lines before the data.
 {
