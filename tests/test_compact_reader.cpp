@@ -105,6 +105,7 @@ const failure_case failure_cases[] = {
     {"empty first line", "\nCOMPACT\nSVS 1:a\n1 1\n5\n", "First line of data file is empty!\nFile: t.cmp\n"},
     {"trailing blank", "COMPACT \nSVS 1:a\n1 1\n5\n", "File is not COMPACT format, can not read\nFile: t.cmp\n"},
     {"lower case", "compact\nSVS 1:a\n1 1\n5\n", "File is not COMPACT format, can not read\nFile: t.cmp\n"},
+    {"NUL byte first", std::string("\0COMPACT\n", 9), "File is not COMPACT format, can not read\nFile: t.cmp\n"},
     {"no header", "COMPACT\nSTATION x\n1 1\n5\n", "No EPOCH or SVS line\nFile: t.cmp\n"},
     {"header without line feed", "COMPACT\nSVS 1:a", "No EPOCH or SVS line\nFile: t.cmp\n"},
     {"blank before keyword", "COMPACT\n SVS 1:a\n", "No EPOCH or SVS line\nFile: t.cmp\n"},
