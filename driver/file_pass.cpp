@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
@@ -137,6 +138,14 @@ bool names_disk_file(const char* name)
     return stat(name, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
 }
 
+void open_job(file_job& job)
+{
+    job.log = message_log{};
+    io_keep_messages(&job.log);
+    job.was_opened = io_open_data_file(job.name, &job.opened) != -1;
+    io_keep_messages(nullptr);
+}
+
 int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_count, plot_list* list)
 {
     job_queue queue;
@@ -145,6 +154,9 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
     for (std::size_t t = 0; t < thread_count; ++t)
         threads.emplace_back(take_jobs, std::ref(queue));
 
+    // Files open ahead of their loading, at most this many at a time: one by
+    // one a run holds a single file open, and it must not run out of them here.
+    const std::size_t open_ahead = 2 * thread_count;
     for (std::size_t i = 0; i < names.size(); ++i) {
         file_job& job = queue.jobs[i];
         job.name = names[i];
@@ -152,9 +164,15 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
         // said so, as one by one: a run that ends before it never touches it.
         if (!names_disk_file(job.name))
             write_out(queue, i, list);
-        io_keep_messages(&job.log);
-        job.was_opened = io_open_data_file(job.name, &job.opened) != -1;
-        io_keep_messages(nullptr);
+        else if (i >= open_ahead)
+            write_out(queue, i - open_ahead + 1, list);
+        open_job(job);
+        // Out of file descriptors while earlier files still hold theirs: one
+        // by one they would have been closed already.
+        if (!job.was_opened && (errno == EMFILE || errno == ENFILE) && queue.written < i) {
+            write_out(queue, i, list);
+            open_job(job);
+        }
         const std::lock_guard<std::mutex> held(queue.lock);
         queue.opened = i + 1;
         queue.changed.notify_all();

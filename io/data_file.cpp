@@ -11,9 +11,12 @@
 
 namespace {
 
+// Prints why the file was refused; errno still tells the caller the cause.
 std::int16_t refuse(const char* format, const char* name)
 {
+    const int error = errno;
     io_print_error(format, name);
+    errno = error;
     return -1;
 }
 
@@ -93,6 +96,7 @@ std::int16_t io_open_data_file(const char* name, data_file* opened)
     struct stat status {};
     if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fclose(stream);
+        errno = EISDIR;
         return refuse("Could not open file '%s'\n", name);
     }
     // A pipe, a named pipe or a terminal cannot seek. The seek also lets the

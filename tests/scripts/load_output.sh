@@ -100,6 +100,11 @@ same_runs nothing-loads refused.cmp missing.cmp refused.cmp
     fail "limit in the middle: the run did not end at the full trace: $(tail -n 2 limit-middle-side/merged.txt)"
 grep -q "${good[2]}" limit-middle-side/merged.txt && fail "limit in the middle: a later file's messages appeared"
 [[ -s good-side/drovik.ps ]] || fail "good files: no page"
+# Many files under a small limit of open files all load, as one by one.
+many=()
+for i in $(seq 60); do many+=(0882-resid-30s.cmp); done
+opened=$(ulimit -n 32 && "$drovik" -QUIT "${many[@]}" </dev/null 2>&1 | grep -c '^Will now load file')
+[[ $opened == 60 ]] || fail "many files under a limit of 32 open files: $opened of 60 loaded"
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures failed"
