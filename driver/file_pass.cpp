@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdio>
-#include <memory>
+#include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "io/data_file.h"
@@ -151,12 +151,19 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
     job_queue queue;
     queue.jobs.resize(names.size());
     std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < thread_count; ++t)
-        threads.emplace_back(take_jobs, std::ref(queue));
+    // With fewer threads than asked for (the system may refuse more), the
+    // files load on those there are, or one by one.
+    try {
+        for (std::size_t t = 0; t < thread_count; ++t)
+            threads.emplace_back(take_jobs, std::ref(queue));
+    } catch (const std::system_error&) {
+    }
+    if (threads.empty())
+        return load_one_by_one(names, list);
 
     // Files open ahead of their loading, at most this many at a time: one by
     // one a run holds a single file open, and it must not run out of them here.
-    const std::size_t open_ahead = 2 * thread_count;
+    const std::size_t open_ahead = 2 * threads.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
         file_job& job = queue.jobs[i];
         job.name = names[i];
