@@ -6,9 +6,9 @@
 
 #include "driver/options.h"
 #include "io/labelled_alloc.h"
+#include "io/messages.h"
 #include "io/number_scan.h"
 #include "io/text_scan.h"
-#include "io/messages.h"
 
 namespace {
 
