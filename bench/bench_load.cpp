@@ -1,10 +1,13 @@
 // Loading a large real file: both passes of the reader, the data range and the
 // axes, as the viewer does for each file argument.
 //
-// The file is the example range file with its data section repeated 20 times
-// (14,400 epochs of 7 to 9 SVs, about 1.5 MB). When DROVIK_LOAD_FILE names a
-// path the file is written there, so that scripts/run-bench can time other
-// tools on exactly the same bytes.
+// The benchmark files are made from the example files: their epochs side by
+// side (the range file's 19 SVs and the first 12 of the single-difference
+// file, renumbered from 43 on, 31 SVs) and repeated, 20 times for the large
+// file (14,400 epochs, about 2.4 MB) and 4 times (2,880 epochs) for the four
+// files of a batch page. When DROVIK_BENCH_DIR names a directory they are
+// written there (large.cmp, page1.cmp to page4.cmp), so that scripts/run-bench
+// can time whole runs and other tools on exactly the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,67 +19,154 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "io/data_file.h"
 #include "io/load_plot.h"
 #include "io/plot.h"
 
 namespace {
 
-constexpr int data_repeats = 20;
-
-std::string file_text(const std::string& path)
+std::vector<std::string> words_of(const std::string& line)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The epochs of one example file, every repeated list ("-1") written out.
+struct example_epochs {
+    std::vector<std::string> entries;              // header entries, as "3:G03"
+    std::vector<std::vector<int>> listed;          // per epoch, header positions from 1
+    std::vector<std::vector<std::string>> values;  // per epoch, value tokens in listed order
+};
+
+example_epochs read_example(const std::string& name)
+{
+    std::ifstream in(DROVIK_EXAMPLES "/" + name);
     if (!in)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+        throw std::runtime_error("cannot read the example " + name);
+    example_epochs epochs;
+    std::string line;
+    while (std::getline(in, line) && line.rfind("SVS ", 0) != 0) {
+    }
+    epochs.entries = words_of(line);
+    epochs.entries.erase(epochs.entries.begin());
+    std::vector<int> listed;
+    while (std::getline(in, line) && !line.empty() && line != "END") {
+        const std::vector<std::string> words = words_of(line);
+        if (std::stoi(words[0]) >= 0) {
+            listed.clear();
+            for (std::size_t k = 1; k < words.size(); ++k)
+                listed.push_back(std::stoi(words[k]));
+        }
+        std::vector<std::string> values;
+        if (!listed.empty() && std::getline(in, line))
+            values = words_of(line);
+        epochs.listed.push_back(listed);
+        epochs.values.push_back(values);
+    }
+    return epochs;
 }
 
-// Everything up to and including the header line, then the epoch and value
-// lines up to "END" data_repeats times, then "END".
-std::string large_range_file()
+// A COMPACT file of the epochs of first and the first second_svs SVs of
+// second side by side, repeated; an epoch line is "-1" where its list is the
+// one before it, as in the examples.
+std::string side_by_side(const example_epochs& first, const example_epochs* second, std::size_t second_svs,
+                         int repeats)
 {
-    const std::string example = file_text(DROVIK_EXAMPLES "/0882-range-30s.cmp");
-    const std::size_t header = example.find("\nSVS ");
-    const std::size_t data = example.find('\n', header + 1) + 1;
-    const std::size_t end = example.find("\nEND\n", data) + 1;
-    std::string text = example.substr(0, data);
-    for (int i = 0; i < data_repeats; ++i)
-        text += example.substr(data, end - data);
-    text += "END\n";
-    return text;
+    std::string text = "COMPACT\nKIND benchmark file made from the examples\nSVS";
+    for (const std::string& entry : first.entries)
+        text += " " + entry;
+    for (std::size_t k = 0; second != nullptr && k < second_svs; ++k) {
+        const std::string& entry = second->entries[k];
+        text += " " + std::to_string(std::stoi(entry) + 40) + entry.substr(entry.find(':'));
+    }
+    text += "\n";
+    std::vector<int> previous{-1};
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (std::size_t e = 0; e < first.listed.size(); ++e) {
+            std::vector<int> listed = first.listed[e];
+            std::vector<std::string> values = first.values[e];
+            for (std::size_t k = 0; second != nullptr && k < second->listed[e].size(); ++k) {
+                const int position = second->listed[e][k];
+                if (position <= int(second_svs)) {
+                    listed.push_back(int(first.entries.size()) + position);
+                    values.push_back(second->values[e][k]);
+                }
+            }
+            if (listed == previous) {
+                text += "-1\n";
+            } else {
+                text += std::to_string(listed.size());
+                for (int position : listed)
+                    text += " " + std::to_string(position);
+                text += "\n";
+            }
+            previous = listed;
+            if (!listed.empty()) {
+                for (std::size_t k = 0; k < values.size(); ++k)
+                    text += (k == 0 ? "" : " ") + values[k];
+                text += "\n";
+            }
+        }
+    }
+    return text + "END\n";
 }
 
-// A directory of the benchmark's own, removed with its file when the run ends.
+void write_file(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+// A directory of the benchmark's own, removed with its files when the run ends.
 char own_directory[] = "/tmp/drovik-bench-XXXXXX";
-std::string own_file;
+std::vector<std::string> own_files;
 
-void remove_own_file()
+void remove_own_files()
 {
-    std::remove(own_file.c_str());
+    for (const std::string& file : own_files)
+        std::remove(file.c_str());
     rmdir(own_directory);
 }
 
-// The large file on disk, written once per run.
+// The benchmark files on disk, written once per run; returns the large one.
 const std::string& large_file_path()
 {
     static const std::string path = [] {
-        std::string target;
-        if (const char* named = std::getenv("DROVIK_LOAD_FILE"); named != nullptr && named[0] != '\0') {
-            target = named;
-        } else {
+        std::string directory;
+        const char* named = std::getenv("DROVIK_BENCH_DIR");
+        const bool own = named == nullptr || named[0] == '\0';
+        if (own) {
             if (mkdtemp(own_directory) == nullptr)
                 throw std::runtime_error("cannot make a temporary directory");
-            target = own_file = std::string(own_directory) + "/load.cmp";
-            std::atexit(remove_own_file);
+            directory = own_directory;
+            std::atexit(remove_own_files);
+        } else {
+            directory = named;
         }
-        std::ofstream out(target, std::ios::binary);
-        out << large_range_file();
-        if (!out)
-            throw std::runtime_error("cannot write " + target);
-        return target;
+        const example_epochs range = read_example("0882-range-30s.cmp");
+        const example_epochs resid = read_example("0882-resid-30s.cmp");
+        const example_epochs difference = read_example("0882_0520-sd-30s.cmp");
+        std::vector<std::pair<std::string, std::string>> files = {
+            {"large.cmp", side_by_side(range, &difference, 12, 20)}};
+        if (!own) {
+            files.push_back({"page1.cmp", side_by_side(range, &difference, 12, 4)});
+            files.push_back({"page2.cmp", side_by_side(range, nullptr, 0, 4)});
+            files.push_back({"page3.cmp", side_by_side(resid, nullptr, 0, 4)});
+            files.push_back({"page4.cmp", side_by_side(difference, nullptr, 0, 4)});
+        }
+        for (const auto& [name, text] : files) {
+            write_file(directory + "/" + name, text);
+            if (own)
+                own_files.push_back(directory + "/" + name);
+        }
+        return directory + "/large.cmp";
     }();
     return path;
 }
@@ -107,10 +197,11 @@ void BM_load_plot(benchmark::State& state)
     {
         quiet_stdout quiet;
         for (auto _ : state) {
-            std::FILE* stream = std::fopen(path.c_str(), "r");
+            data_file opened{};
+            io_open_data_file(path.c_str(), &opened);
             plot* loaded = plot_create();
-            const std::int16_t result = io_load_plot(path.c_str(), stream, loaded);
-            std::fclose(stream);
+            const std::int16_t result = io_load_plot(path.c_str(), opened.stream, loaded);
+            io_close_data_file(&opened);
             plot_discard(loaded);
             if (result != 1) {
                 state.SkipWithError("the large file did not load");

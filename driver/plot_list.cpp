@@ -7,6 +7,8 @@ namespace {
 
 [[noreturn]] void out_of_memory()
 {
+    // After what standard output holds, so that a shared pipe keeps the order.
+    std::fflush(stdout);
     std::fputs("Memory allocation error, can not continue\n", stderr);
     std::exit(-1);
 }

@@ -1,12 +1,12 @@
 #include "io/compact_reader.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "driver/options.h"
 #include "io/labelled_alloc.h"
+#include "io/messages.h"
 #include "io/number_scan.h"
 #include "io/text_scan.h"
 
@@ -74,15 +74,14 @@ struct reader {
     std::FILE* stream;
     plot* filled;
     reader_state state;
-    // Room past the line's terminator, so that its numbers can be read eight
-    // characters at a time wherever they end.
-    char line[io_line_capacity + 8];
+    char line[io_line_capacity];
     char token[io_token_capacity];
-    std::size_t token_length;    // characters in token
     std::int16_t count_in_force;
     float epoch;                 // the current epoch number
     float first_epoch;
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
+    std::fpos_t data_start;      // where the first epoch line starts
+    bool data_found;             // data_start could be noted
 };
 
 void add_count(std::int16_t& counter, int added)
@@ -140,87 +139,10 @@ inline bool is_flag_character(char character)
     return weight_of(character) == flag_weight;
 }
 
-// Eight characters of a line at once, the first in the lowest byte.
-inline std::uint64_t eight_at(const char* text)
+// Whether a character ends a value token: a blank or the line's end.
+inline bool ends_token(char character)
 {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, text, sizeof chunk);
-    if constexpr (std::endian::native == std::endian::big)
-        chunk = __builtin_bswap64(chunk);
-    return chunk;
-}
-
-// Nonzero in the bytes of the eight characters that are not digits: a
-// digit's byte has the high half 3, and keeps it when 6 is added. A carry out
-// of a byte only comes from one that is no digit, and only reaches later ones.
-inline std::uint64_t digit_misses(std::uint64_t chunk)
-{
-    constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
-    const std::uint64_t above_nine = ((chunk + 0x0606060606060606) & high_halves) >> 4;
-    return ((chunk & high_halves) | above_nine) ^ 0x3333333333333333;
-}
-
-// The whole number eight digits stand for, the first the most significant:
-// pairs, then fours, then all eight, each step one multiplication.
-inline std::uint64_t eight_digits_value(std::uint64_t chunk)
-{
-    std::uint64_t value = chunk - 0x3030303030303030;
-    value = value * 10 + (value >> 8);
-    constexpr std::uint64_t mask = 0x000000FF000000FF;
-    constexpr std::uint64_t hundreds = 100 + (1000000ULL << 32);
-    constexpr std::uint64_t ones = 1 + (10000ULL << 32);
-    return ((value & mask) * hundreds + ((value >> 16) & mask) * ones) >> 32;
-}
-
-// The start of a value token read as a plain number: an optional '-',
-// digits, and a '.' with digits. end is where that form stops.
-struct plain_number {
-    const char* end;
-    std::uint64_t mantissa;   // the digits as a whole number (wrapped when there are many)
-    std::size_t digits;
-    std::size_t scale;        // digits after the point
-    bool negative;
-};
-
-// Appends a run of digits to the mantissa, eight at a time and the last
-// few at once.
-inline const char* take_digits(const char* c, std::uint64_t& mantissa)
-{
-    static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-    for (;;) {
-        const std::uint64_t chunk = eight_at(c);
-        const std::uint64_t misses = digit_misses(chunk);
-        if (misses == 0) {
-            mantissa = mantissa * 100000000 + eight_digits_value(chunk);
-            c += 8;
-            continue;
-        }
-        const unsigned digits = static_cast<unsigned>(std::countr_zero(misses)) / 8;
-        if (digits != 0) {
-            // The digits moved up to the last places, '0's before them.
-            const std::uint64_t padded = (chunk << (64 - 8 * digits)) | (0x3030303030303030 >> (8 * digits));
-            mantissa = mantissa * powers[digits] + eight_digits_value(padded);
-        }
-        return c + digits;
-    }
-}
-
-// Reads the plain number at the start of text, in a line of the reader's.
-inline plain_number walk_plain(const char* text)
-{
-    plain_number number{};
-    number.negative = *text == '-';
-    const char* const integer = text + (number.negative ? 1 : 0);
-    const char* c = take_digits(integer, number.mantissa);
-    number.digits = static_cast<std::size_t>(c - integer);
-    if (*c == '.') {
-        const char* const fraction = c + 1;
-        c = take_digits(fraction, number.mantissa);
-        number.scale = static_cast<std::size_t>(c - fraction);
-        number.digits += number.scale;
-    }
-    number.end = c;
-    return number;
+    return (weight_of(character) & token_stop) != 0;
 }
 
 bool line_is(const char* line, const char* text)
@@ -254,7 +176,7 @@ bool stream_ended(const reader& r)
 // Prints one of the reader's refusals, which all name the file on the next line.
 std::int16_t refuse(const reader& r, const char* reason)
 {
-    std::printf("%s\nFile: %s\n", reason, r.filled->file_name);
+    io_print("%s\nFile: %s\n", reason, r.filled->file_name);
     return -1;
 }
 
@@ -351,8 +273,8 @@ void count_next_token(reader& r, std::int16_t& position, int i)
     io_skip_blanks(r.line, &position);
     const char* const first = r.line + position;
     // A plain number alone holds neither flags nor a "*".
-    const char* const plain_end = walk_plain(first).end;
-    if ((weight_of(*plain_end) & token_stop) != 0) {
+    const char* const plain_end = io_scan_plain(first).end;
+    if (ends_token(*plain_end)) {
         position = static_cast<std::int16_t>(position + (plain_end - first));
         return;
     }
@@ -371,7 +293,7 @@ void count_next_token(reader& r, std::int16_t& position, int i)
     position = static_cast<std::int16_t>(position + length);
     const int flags = static_cast<int>(sum & 255);
     if (sum >= star_weight && s.warned[i] != 0) {
-        std::fprintf(stderr, "*'s in data! sv %d\n", r.filled->traces[i].sv);
+        io_print_error("*'s in data! sv %d\n", r.filled->traces[i].sv);
         s.warned[i] = 0;
     }
     add_count(s.flag_count[i], flags);
@@ -388,93 +310,60 @@ bool append_flag(reader& r, int i, char character)
     return true;
 }
 
-// Second pass: one value token into the last point of trace i. False when it
-// holds more flags than the first pass counted.
-bool store_token(reader& r, int i)
+// Adds one value of a group of smooth_count values to the last point of a
+// trace: its share of the mean, rounded to a float before it is added.
+void add_to_point(trace_header& trace, float value, float reciprocal)
 {
-    trace_header& trace = r.filled->traces[i];
-    char* token = r.token;
-    std::size_t first = 0;
-    while (is_flag_character(token[first])) {
-        if (!append_flag(r, i, token[first]))
-            return false;
-        ++first;
-    }
-    std::size_t end = r.token_length;
-    while (end > first && is_flag_character(token[end - 1])) {
-        if (!append_flag(r, i, token[end - 1]))
-            return false;
-        --end;
-    }
-    token[end] = '\0';
-    const float value = float(io_decimal_value(token + first));
     float& y = trace.y[trace.point_count - 1];
-    const float share = float(double(value) * r.reciprocal);
+    const float share = float(double(value) * reciprocal);
     y = float(double(y) + share);
+}
+
+// Second pass: the value token from first to end (at most what the token
+// buffer holds) into the last point of trace i. Its leading and trailing flag
+// characters are stored, and the number between them is converted where it
+// stands: nothing after it can extend it, since what follows is flags without
+// a digit, a blank or the line's end. False when the token holds more flags
+// than the first pass counted.
+bool store_token(reader& r, int i, const char* first, const char* end)
+{
+    const char* value_first = first;
+    while (value_first < end && is_flag_character(*value_first)) {
+        if (!append_flag(r, i, *value_first))
+            return false;
+        ++value_first;
+    }
+    for (const char* flag = end; flag > value_first && is_flag_character(flag[-1]); --flag)
+        if (!append_flag(r, i, flag[-1]))
+            return false;
+    add_to_point(r.filled->traces[i], float(io_decimal_value(value_first)), r.reciprocal);
     return true;
 }
 
-// Skips blanks and takes the next token of the current line.
-void next_token(reader& r, std::int16_t& position)
-{
-    io_skip_blanks(r.line, &position);
-    const std::int16_t start = position;
-    io_next_token(r.line, &position, r.token, io_token_capacity);
-    // The token is cut at its capacity; its length needs no second scan.
-    const std::size_t length = static_cast<std::size_t>(position - start);
-    r.token_length = length < io_token_capacity - 1 ? length : io_token_capacity - 1;
-}
-
 // Second pass: skips blanks and stores the next value token of the current
-// line into the last point of trace i, as store_token would store it. A token
-// the token buffer holds whole is read where it stands in the line: its
-// leading and trailing flag characters are found in one walk to its end, and
-// the number between them is converted in place. Nothing after that number
-// can extend it, since what follows is flags without a digit, a blank or the
-// line's end. A longer token is copied and cut as the buffer cuts it.
+// line into the last point of trace i.
 bool store_next_value(reader& r, std::int16_t& position, int i)
 {
     io_skip_blanks(r.line, &position);
     const char* const first = r.line + position;
-    trace_header& trace = r.filled->traces[i];
     // Nearly every token is a plain number alone: converted in the one walk
     // over its digits that also finds its end.
-    {
-        const plain_number number = walk_plain(first);
-        const char* const d = number.end;
-        if ((weight_of(*d) & token_stop) != 0 && number.digits != 0 && number.digits <= 15) {
-            position = static_cast<std::int16_t>(position + (d - first));
-            const float value = float(io_plain_decimal_value(number.mantissa, number.scale, number.negative));
-            float& y = trace.y[trace.point_count - 1];
-            const float share = float(double(value) * r.reciprocal);
-            y = float(double(y) + share);
-            return true;
-        }
+    const io_plain_number number = io_scan_plain(first);
+    if (ends_token(*number.end) && number.digits != 0 && number.digits <= 15) {
+        position = static_cast<std::int16_t>(position + (number.end - first));
+        add_to_point(r.filled->traces[i], float(io_plain_value(number)), r.reciprocal);
+        return true;
     }
-    const char* c = first;
-    while (is_flag_character(*c))
-        ++c;
-    const char* const value_first = c;
-    const char* value_end = c;
-    for (std::uint16_t weight; ((weight = weight_of(*c)) & token_stop) == 0; ++c)
-        if (weight != flag_weight)
-            value_end = c + 1;
-    if (c - first > io_token_capacity - 1) {
-        next_token(r, position);
-        return store_token(r, i);
-    }
-    position = static_cast<std::int16_t>(position + (c - first));
-    for (const char* flag = first; flag < value_first; ++flag)
-        if (!append_flag(r, i, *flag))
-            return false;
-    for (const char* flag = c; flag > value_end; --flag)
-        if (!append_flag(r, i, flag[-1]))
-            return false;
-    const float value = float(io_decimal_value(value_first));
-    float& y = trace.y[trace.point_count - 1];
-    const float share = float(double(value) * r.reciprocal);
-    y = float(double(y) + share);
-    return true;
+    const char* end = number.end;
+    while (!ends_token(*end))
+        ++end;
+    position = static_cast<std::int16_t>(position + (end - first));
+    if (end - first <= io_token_capacity - 1)
+        return store_token(r, i, first, end);
+    // A longer token is read as the token buffer cuts it.
+    std::memcpy(r.token, first, io_token_capacity - 1);
+    r.token[io_token_capacity - 1] = '\0';
+    return store_token(r, i, r.token, r.token + (io_token_capacity - 1));
 }
 
 // One pass over the data section, from the first epoch line (already in
@@ -500,8 +389,10 @@ std::int16_t read_data_section(reader& r)
             }
             if (r.count_in_force > 0) {
                 const std::int16_t length = read_line(r);
+                if (storing && length == 0 && std::ferror(r.stream))
+                    return refuse(r, "Read error in data file");
                 if (storing && length == 0) {
-                    std::printf("Empty data line found!\n");
+                    io_print("Empty data line found!\n");
                     return -1;
                 }
             }
@@ -528,11 +419,13 @@ std::int16_t read_data_section(reader& r)
     return 1;
 }
 
-// Reads lines up to the first that does not begin with a letter; false when
-// the end of the stream came first.
-bool skip_letter_lines(reader& r)
+// Reads lines up to the first that does not begin with a letter, the first
+// epoch line, and notes where it starts; false when the end of the stream
+// came first.
+bool find_data_section(reader& r)
 {
     do {
+        r.data_found = std::fgetpos(r.stream, &r.data_start) == 0;
         read_line(r);
         if (stream_ended(r))
             return false;
@@ -540,9 +433,9 @@ bool skip_letter_lines(reader& r)
     return true;
 }
 
-// Header, first pass, allocation and second pass; the caller releases the
-// working arrays whatever this returns.
-std::int16_t read_file(reader& r)
+// The first line, the header line with its SV numbers, and the tables they
+// size: the trace table and the working arrays.
+std::int16_t read_header(reader& r)
 {
     plot* filled = r.filled;
     if (read_line(r) == 0)
@@ -557,10 +450,11 @@ std::int16_t read_file(reader& r)
 
     const std::int16_t trace_count = io_count_svs(r.line);
     if (trace_count == 0) {
-        std::printf("No SVS poairs in the header line!\nFile %s\n", filled->file_name);
+        // The message's spelling and its "File" without ':' are the program's own.
+        io_print("No SVS poairs in the header line!\nFile %s\n", filled->file_name);
         return -1;
     }
-    std::printf("%d SV's found\n", trace_count);
+    io_print("%d SV's found\n", trace_count);
     filled->traces = static_cast<trace_header*>(
         labelled_calloc(trace_count, sizeof(trace_header), "trace header"));
     // Set together with the table, so that discarding a plot after any later
@@ -571,29 +465,47 @@ std::int16_t read_file(reader& r)
     io_drop_word(r.line);
     io_strip_blanks(r.line);
     read_sv_numbers(r.line, filled);
+    return 1;
+}
 
-    if (!skip_letter_lines(r))
+// The first epoch line, whose count is the first epoch number, and every
+// trace's state before the first pass.
+std::int16_t start_data(reader& r)
+{
+    if (!find_data_section(r))
         return refuse(r, "No data lines found");
     r.first_epoch = float(io_integer_value(r.line));
-
     reader_state& s = r.state;
-    for (int i = 0; i < trace_count; ++i) {
+    for (int i = 0; i < r.filled->trace_count; ++i) {
         s.last_epoch[i] = float(r.first_epoch - 1.0);
         s.warned[i] = 1;
-        trace_header& trace = filled->traces[i];
+        trace_header& trace = r.filled->traces[i];
         trace.point_count = 0;
         trace.flag_count = 0;
         trace.shown = 0;
     }
-    filled->traces[0].shown = 1;
+    r.filled->traces[0].shown = 1;
+    return 1;
+}
 
-    std::printf("Will now count data points in file\n");
+std::int16_t count_pass(reader& r)
+{
+    io_print("Will now count data points in file\n");
     if (read_data_section<false>(r) == -1)
         return -1;
+    // A read that failed part-way ended the data early: no half-read file is shown.
+    if (std::ferror(r.stream))
+        return refuse(r, "Read error in data file");
+    return 1;
+}
 
+// Gives every trace its arrays at the counted sizes and prints the counts.
+void allocate_traces(reader& r)
+{
+    reader_state& s = r.state;
     std::int16_t total_values = 0, total_points = 0, total_flags = 0;
-    for (int i = 0; i < trace_count; ++i) {
-        trace_header& trace = filled->traces[i];
+    for (int i = 0; i < r.filled->trace_count; ++i) {
+        trace_header& trace = r.filled->traces[i];
         // Sized from the true counts: past 16,382 points or flags the block is
         // over the limit and refused, as it must be, however the 16-bit count wrapped.
         const std::size_t points = std::size_t(s.counted_points[i]) + 1;
@@ -601,33 +513,45 @@ std::int16_t read_file(reader& r)
         trace.x = static_cast<float*>(labelled_calloc(points, sizeof(float), "trace x values"));
         trace.y = static_cast<float*>(labelled_calloc(points, sizeof(float), "trace y values"));
         trace.flags = static_cast<trace_flag*>(labelled_calloc(flags, sizeof(trace_flag), "trace flags"));
-        std::printf("%d points (%d allocated) and %d flags for SV%d\n", s.value_count[i], s.point_count[i],
-                    s.flag_count[i], trace.sv);
+        io_print("%d points (%d allocated) and %d flags for SV%d\n", s.value_count[i], s.point_count[i],
+                 s.flag_count[i], trace.sv);
         s.group_count[i] = 0;
         total_values = static_cast<std::int16_t>(total_values + s.value_count[i]);
         total_points = static_cast<std::int16_t>(total_points + s.point_count[i]);
         total_flags = static_cast<std::int16_t>(total_flags + s.flag_count[i]);
     }
-    std::printf("\n%d points (%d allocated) and %d flags\n", total_values, total_points, total_flags);
+    io_print("\n%d points (%d allocated) and %d flags\n", total_values, total_points, total_flags);
+}
 
-    // The second pass finds the data again by skipping the letter lines from
-    // the start of the file; the end of the stream simply ends the search.
-    std::rewind(r.stream);
-    do
-        read_line(r);
-    while (io_is_letter(r.line[0]));
-    std::printf("Will now read data points into memory\n");
+std::int16_t store_pass(reader& r)
+{
+    // The second pass reads the very lines the first pass counted.
+    if (!r.data_found || std::fsetpos(r.stream, &r.data_start) != 0)
+        return refuse(r, "Could not go back to the data lines");
+    read_line(r);
+    io_print("Will now read data points into memory\n");
     r.reciprocal = float(1.0 / smooth_count);
     if (read_data_section<true>(r) == -1)
         return -1;
-
+    if (std::ferror(r.stream))
+        return refuse(r, "Read error in data file");
     // The end of the data closes the groups still open.
-    for (int i = 0; i < trace_count; ++i) {
-        if (s.group_count[i] != 0)
-            close_group(filled->traces[i], r.reciprocal, s.group_count[i]);
+    for (int i = 0; i < r.filled->trace_count; ++i) {
+        if (r.state.group_count[i] != 0)
+            close_group(r.filled->traces[i], r.reciprocal, r.state.group_count[i]);
     }
-    std::printf("Finished reading data\n");
+    io_print("Finished reading data\n");
     return 1;
+}
+
+// Header, first pass, allocation and second pass; the caller releases the
+// working arrays whatever this returns.
+std::int16_t read_file(reader& r)
+{
+    if (read_header(r) == -1 || start_data(r) == -1 || count_pass(r) == -1)
+        return -1;
+    allocate_traces(r);
+    return store_pass(r);
 }
 
 }  // namespace
@@ -656,7 +580,7 @@ std::int16_t io_parse_epoch_line(const plot* filled, const char* line, std::int1
     if (count < 0)
         return 1;
     if (count > filled->trace_count) {
-        std::printf("Too many SVs in epoch line\nFile: %s\n", filled->file_name);
+        io_print("Too many SVs in epoch line\nFile: %s\n", filled->file_name);
         return -1;
     }
     for (int k = 0; k < count; ++k) {
@@ -664,7 +588,7 @@ std::int16_t io_parse_epoch_line(const plot* filled, const char* line, std::int1
         io_next_token(line, &position, token, io_token_capacity);
         const int index = io_integer_value(token) - 1;
         if (index < 0 || index >= filled->trace_count) {
-            std::printf("Bad SV index in epoch line\nFile: %s\n", filled->file_name);
+            io_print("Bad SV index in epoch line\nFile: %s\n", filled->file_name);
             return -1;
         }
         trace_indices[k] = static_cast<std::int16_t>(index);

@@ -5,6 +5,7 @@
 
 #include "io/axis_ticks.h"
 #include "io/compact_reader.h"
+#include "io/messages.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::int16_t io_load_plot(const char* file_name, std::FILE* stream, plot* loaded
     if (result == -1)
         return -1;
     loaded->prev_index = 0;
-    std::printf("Autoscaling data\n");
+    io_print("Autoscaling data\n");
     plt_data_range(loaded);
     plt_init_time_axis(&loaded->time_axis);
     plt_init_distance_axis(&loaded->distance_axis);

@@ -18,7 +18,9 @@ constexpr std::int16_t io_token_capacity = 120;
 // characters it stored: 0 for an empty line and at the end of the stream,
 // which the caller tells apart by the stream's end-of-file state. Stops after
 // capacity - 1 characters, leaving the rest of a long line for the next call.
-// NOTE: a carriage return just before a line feed is part of the line end.
+// NOTE: a carriage return just before a line feed is part of the line end. A
+// line that begins with a NUL byte reads as empty text but counts as 1, since
+// it is no empty line.
 std::int16_t io_read_line(std::FILE* stream, char* line, std::int16_t capacity);
 
 // Moves the line's text after its leading blanks to its start.

@@ -105,6 +105,7 @@ const failure_case failure_cases[] = {
     {"empty first line", "\nCOMPACT\nSVS 1:a\n1 1\n5\n", "First line of data file is empty!\nFile: t.cmp\n"},
     {"trailing blank", "COMPACT \nSVS 1:a\n1 1\n5\n", "File is not COMPACT format, can not read\nFile: t.cmp\n"},
     {"lower case", "compact\nSVS 1:a\n1 1\n5\n", "File is not COMPACT format, can not read\nFile: t.cmp\n"},
+    {"NUL byte first", std::string("\0COMPACT\n", 9), "File is not COMPACT format, can not read\nFile: t.cmp\n"},
     {"no header", "COMPACT\nSTATION x\n1 1\n5\n", "No EPOCH or SVS line\nFile: t.cmp\n"},
     {"header without line feed", "COMPACT\nSVS 1:a", "No EPOCH or SVS line\nFile: t.cmp\n"},
     {"blank before keyword", "COMPACT\n SVS 1:a\n", "No EPOCH or SVS line\nFile: t.cmp\n"},
@@ -125,16 +126,6 @@ const failure_case failure_cases[] = {
      "2 SV's found\nWill now count data points in file\nBad SV index in epoch line\nFile: t.cmp\n"},
     {"later epoch line", "COMPACT\nSVS 1:a\n1 1\n5\n1 -5\n6\n",
      "1 SV's found\nWill now count data points in file\nBad SV index in epoch line\nFile: t.cmp\n"},
-    // A line not beginning with a letter before the header line: the second
-    // pass starts there and meets more than the first pass counted.
-    {"more points in the second pass", "COMPACT\n1 1\n7\nSVS 1:a\n1 1\n7\n",
-     "1 SV's found\nWill now count data points in file\n1 points (1 allocated) and 0 flags for SV1\n"
-     "\n1 points (1 allocated) and 0 flags\nWill now read data points into memory\n"
-     "More data points or flags than counted\nFile: t.cmp\n"},
-    {"more flags in the second pass", "COMPACT\n1 1\nSVS 1:a\n1 1\n7\n1 1\n8\n",
-     "1 SV's found\nWill now count data points in file\n2 points (2 allocated) and 0 flags for SV1\n"
-     "\n2 points (2 allocated) and 0 flags\nWill now read data points into memory\n"
-     "More data points or flags than counted\nFile: t.cmp\n"},
 };
 
 TEST(CompactReader, RefusesWithItsMessages)
@@ -181,6 +172,116 @@ TEST(CompactReader, ReadErrorEndsTheSearches)
         EXPECT_EQ(io_rdfl("t.cmp", stream, read.get()), -1);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), printed);
         std::fclose(stream);
+    }
+}
+
+// A stream over a text that a read fails on once fails_at bytes of the
+// current read-through are delivered. A seek back starts the second
+// read-through, which delivers second instead when that is not empty (the
+// file changed in between). Without can_seek it cannot go back, as a pipe
+// cannot.
+struct scripted_source {
+    std::string first;
+    std::size_t fails_at[2];  // per read-through; SIZE_MAX: never
+    bool can_seek;
+    std::string second;
+    int through = 0;          // 0 in the first read-through, 1 after a seek back
+    std::size_t offset = 0;   // within the current read-through
+};
+
+ssize_t scripted_read(void* cookie, char* buffer, std::size_t size)
+{
+    auto* source = static_cast<scripted_source*>(cookie);
+    const std::string& text = source->through == 1 && !source->second.empty() ? source->second : source->first;
+    if (source->offset >= source->fails_at[source->through]) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t end = std::min(text.size(), source->fails_at[source->through]);
+    const std::size_t count = std::min(size, end > source->offset ? end - source->offset : 0);
+    std::memcpy(buffer, text.data() + source->offset, count);
+    source->offset += count;
+    return static_cast<ssize_t>(count);
+}
+
+int scripted_seek(void* cookie, off64_t* position, int whence)
+{
+    auto* source = static_cast<scripted_source*>(cookie);
+    if (!source->can_seek) {
+        errno = ESPIPE;
+        return -1;
+    }
+    const off64_t target = whence == SEEK_SET ? *position : off64_t(source->offset) + *position;
+    if (whence == SEEK_END || target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (target != off64_t(source->offset))
+        source->through = 1;
+    source->offset = std::size_t(target);
+    *position = target;
+    return 0;
+}
+
+reading read_scripted(scripted_source source)
+{
+    options_reset();
+    std::FILE* stream = fopencookie(&source, "r", cookie_io_functions_t{scripted_read, nullptr, scripted_seek, nullptr});
+    reading r{0, "", "", owned_plot(plot_create())};
+    testing::internal::CaptureStdout();
+    r.result = io_rdfl("t.cmp", stream, r.read.get());
+    r.printed = testing::internal::GetCapturedStdout();
+    std::fclose(stream);
+    return r;
+}
+
+const std::string two_epochs = "COMPACT\nSVS 1:a\n1 1\n5\n-1\n6\nEND\n";
+const std::string two_counted = "1 SV's found\nWill now count data points in file\n"
+                                "2 points (2 allocated) and 0 flags for SV1\n\n2 points (2 allocated) and 0 flags\n";
+
+struct stream_case {
+    const char* what;
+    scripted_source source;
+    std::string printed;
+};
+
+// Offset 24 is within the value line "6".
+const stream_case stream_cases[] = {
+    {"read error in the first pass", {two_epochs, {24, SIZE_MAX}, true, ""},
+     "1 SV's found\nWill now count data points in file\nRead error in data file\nFile: t.cmp\n"},
+    {"read error in the second pass", {two_epochs, {SIZE_MAX, 24}, true, ""},
+     two_counted + "Will now read data points into memory\nRead error in data file\nFile: t.cmp\n"},
+    {"cannot go back", {two_epochs, {SIZE_MAX, SIZE_MAX}, false, ""},
+     two_counted + "Could not go back to the data lines\nFile: t.cmp\n"},
+    // The file grew or changed between the passes.
+    {"more points in the second pass", {two_epochs, {SIZE_MAX, SIZE_MAX}, true, "COMPACT\nSVS 1:a\n1 1\n5\n-1\n6\n-1\n7\n"},
+     two_counted + "Will now read data points into memory\nMore data points or flags than counted\nFile: t.cmp\n"},
+    {"more flags in the second pass", {two_epochs, {SIZE_MAX, SIZE_MAX}, true, "COMPACT\nSVS 1:a\n1 1\n5\n-1\n6F\n"},
+     two_counted + "Will now read data points into memory\nMore data points or flags than counted\nFile: t.cmp\n"},
+};
+
+// Lines that begin with no letter before the header line are passed over by
+// the header search; the second pass reads the lines the first one counted.
+TEST(CompactReader, LinesBeforeTheHeaderLoadAsCounted)
+{
+    const std::string data = "SVS 1:a\n1 1\n7A\n-1\n8\n";
+    const reading plain = read_text("COMPACT\n" + data);
+    ASSERT_EQ(plain.result, 1);
+    for (const char* before : {"\n", "1 1\n7\n", "# made by hand\n", "\n1 1\n-1\n#\n"}) {
+        const reading r = read_text("COMPACT\n" + std::string(before) + data);
+        EXPECT_EQ(r.result, 1) << before;
+        EXPECT_EQ(r.printed, plain.printed) << before;
+        EXPECT_EQ(points_of(r.read->traces[0]), points_of(plain.read->traces[0])) << before;
+        EXPECT_EQ(flags_of(r.read->traces[0]), flags_of(plain.read->traces[0])) << before;
+    }
+}
+
+TEST(CompactReader, StreamFailuresRefuseTheFile)
+{
+    for (const stream_case& c : stream_cases) {
+        const reading r = read_scripted(c.source);
+        EXPECT_EQ(r.result, -1) << c.what;
+        EXPECT_EQ(r.printed, c.printed) << c.what;
     }
 }
 
@@ -359,8 +460,8 @@ const end_case end_cases[] = {
     {"data starts empty", "COMPACT\nSVS 1:a\n\n1 1\n6\n", {}},
     {"letter lines after the header", "COMPACT\nSVS 1:a\nKIND x\nzz\n1 1\n6\n", {{1, 6}}},
     {"a character above 127 is no letter", "COMPACT\nSVS 1:a\n\xC9T\n1 1\n6\n", {{1, 6}}},
-    // An empty line before the header: the second pass finds no data there.
-    {"empty line before the header", "COMPACT\n\nSVS 1:a\n1 1\n6\n", {}},
+    // An empty line before the header is passed over like any other line.
+    {"empty line before the header", "COMPACT\n\nSVS 1:a\n1 1\n6\n", {{1, 6}}},
 };
 
 TEST(CompactReader, WhereTheDataEnds)

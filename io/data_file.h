@@ -1,0 +1,24 @@
+// Opening a file argument for the reader, which reads its data twice and so
+// needs a stream that can go back.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// One open data file.
+struct data_file {
+    std::FILE* stream;  // at the file's start; a stream that can go back
+    char* buffer;       // owned: the stream's buffer, or null for the library's own
+};
+
+// Opens the named file for reading. A stream that cannot go back (a pipe, a
+// named pipe, a terminal) is first copied whole into an unlinked temporary
+// file, which is then read as any file would be. A file is read through a
+// buffer of 64 KiB, so that reading it takes few system calls. Returns 1, or -1 after
+// printing why on standard error: "Could not open file '%s'\n" (a directory
+// too), "Could not read file '%s'\n" when reading it failed part-way, or
+// "Could not copy file '%s'\n" when the temporary copy could not be written.
+std::int16_t io_open_data_file(const char* name, data_file* opened);
+
+// Closes a file io_open_data_file opened.
+void io_close_data_file(data_file* opened);
