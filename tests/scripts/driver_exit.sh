@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
 # The program's own ends through the real binary: messages, streams, exit statuses.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_VIDEODRIVER=offscreen
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 
 # expect NAME STATUS STDOUT STDERR -- ARGS...
 expect() {
@@ -18,12 +13,11 @@ expect() {
     actual_status=$?
     actual_err=$(cat stderr.txt)
     if [[ $actual_status != "$status" || $actual_out != "$out" || $actual_err != "$err" ]]; then
-        echo "FAIL $name: status $actual_status (want $status)"
+        fail "$name: status $actual_status (want $status)"
         echo "  stdout: $(printf '%q' "$actual_out")"
         echo "  want:   $(printf '%q' "$out")"
         echo "  stderr: $(printf '%q' "$actual_err")"
         echo "  want:   $(printf '%q' "$err")"
-        failures=$((failures + 1))
     fi
 }
 
@@ -46,27 +40,25 @@ expect "value not a file" 255 $'Smoothing: Averaging every 5 points\n'"$no_files
 # -RMPS deletes drovik.ps at once, before any file is loaded; a missing one is fine.
 echo old >drovik.ps
 expect "rmps" 255 "$no_files" "" -- -RMPS
-[[ -e drovik.ps ]] && { echo "FAIL rmps: drovik.ps still there"; failures=$((failures + 1)); }
+[[ -e drovik.ps ]] && fail "rmps: drovik.ps still there"
 expect "rmps without file" 255 "$no_files" "" -- -rmps
 mkdir drovik.ps
 expect "rmps and a directory" 255 "$no_files" "" -- -RMPS
-[[ -d drovik.ps ]] || { echo "FAIL rmps: a directory named drovik.ps was removed"; failures=$((failures + 1)); }
+[[ -d drovik.ps ]] || fail "rmps: a directory named drovik.ps was removed"
 rmdir drovik.ps
 
 # A file that loads: the run ends normally with -QUIT and prints the version line last.
 "$drovik" -QUIT "$source_dir/examples/0882-resid-30s.cmp" </dev/null >out.txt 2>err.txt
 status=$?
 if [[ $status != 0 ]] || [[ $(tail -n 1 out.txt) != "Version date: 06/12/94" ]]; then
-    echo "FAIL quit run: status $status, last line '$(tail -n 1 out.txt)'"
-    failures=$((failures + 1))
+    fail "quit run: status $status, last line '$(tail -n 1 out.txt)'"
 fi
 
 # Three files of which the second cannot be opened: the other two load.
 "$drovik" -QUIT "$source_dir/examples/0882-resid-30s.cmp" nothing.cmp \
     "$source_dir/examples/0882-range-30s.cmp" </dev/null >out.txt 2>err.txt
 if [[ $(grep -c '^Will now load file' out.txt) != 2 ]] || [[ $(cat err.txt) != *"Could not open file 'nothing.cmp'"* ]]; then
-    echo "FAIL three files: $(grep '^Will now load' out.txt)"
-    failures=$((failures + 1))
+    fail "three files: $(grep '^Will now load' out.txt)"
 fi
 
 # The graphics device does not open: three lines and status 1.
@@ -77,12 +69,7 @@ tail -n 3 out.txt >last.txt
 if [[ $status != 1 ]] || [[ $(sed -n 1p last.txt) != "Error opening graphics driver." ]] ||
    [[ $(sed -n 2p last.txt) != "Graphics error: "* ]] ||
    [[ $(sed -n 3p last.txt) != "bgi graphics drivers must be in current directory" ]]; then
-    echo "FAIL graphics failure: status $status"; cat out.txt
-    failures=$((failures + 1))
+    fail "graphics failure: status $status"; cat out.txt
 fi
 
-if [[ $failures -ne 0 ]]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "driver_exit: all passed"
+finish "driver_exit: all passed"

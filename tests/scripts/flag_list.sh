@@ -2,14 +2,9 @@
 # -FLAGLIST through the real binary: one line per flag after every file has
 # loaded, in file, trace and point order, and nothing without the option.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$source_dir"/tests/fixtures/{flaglist-first,flaglist-second,axes-two-svs}.cmp "$work"
-cd "$work"
-export SDL_VIDEODRIVER=offscreen
-source "$source_dir/tests/scripts/script_checks.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
+cp "$source_dir"/tests/fixtures/{flaglist-first,flaglist-second,axes-two-svs}.cmp .
 
 # The second file's flags come after the first's; within the first, SV05's flag
 # at epoch 7 comes before SV12's at epoch 3 (trace order), and a token with two
@@ -37,4 +32,4 @@ status=$?
 [[ $status == 255 && $out == $'No files to plot\nVersion date: 06/12/94' ]] ||
     fail "no file: status $status, $(printf '%q' "$out")"
 
-finish flag_list
+finish "flag_list: all passed"

@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
 # What a new user meets first: -HELP and -VERSION through the real binary.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_VIDEODRIVER=offscreen
-source "$source_dir/tests/scripts/script_checks.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 
 # The version as the build states it once.
 version=$(sed -n 's/^project(drovik VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
@@ -44,4 +39,4 @@ for option in -VERSION --version; do
         fail "$option: status $status, output $(printf '%q' "$out")"
 done
 
-finish help_version
+finish "help_version: all passed"

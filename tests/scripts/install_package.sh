@@ -3,12 +3,9 @@
 # in: the files land under the prefix and DESTDIR, and the package names its
 # run-time libraries and holds the same files under /usr.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 build=$(dirname "$drovik")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$source_dir/tests/scripts/script_checks.bash"
 if [[ ! -f $build/cmake_install.cmake || ! -f $build/CPackConfig.cmake ]]; then
     echo "SKIP: $build holds no install rules or package settings"
     exit 77
@@ -75,4 +72,4 @@ else
         fail "package: files outside its places"
 fi
 
-finish install_package
+finish "install_package: all passed"

@@ -2,20 +2,10 @@
 # The key loop end to end through the real binary off-screen: keys come from
 # standard input, D writes PostScript pages, Q or the end of input ends.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_VIDEODRIVER=offscreen
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 a="$source_dir/examples/0882-range-30s.cmp"
 b="$source_dir/examples/0882-resid-30s.cmp"
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 pages() {
     [[ -f drovik.ps ]] && grep -c '^showpage$' drovik.ps || echo 0
@@ -129,8 +119,4 @@ status=$?
 [[ $(cat stderr.txt) == 'Could not write drovik.ps in plt_dump_screen' ]] || fail "full disk: stderr $(cat stderr.txt)"
 rm -f drovik.ps
 
-if ((failures > 0)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "all key loop checks passed"
+finish "all key loop checks passed"

@@ -4,19 +4,9 @@
 # files loaded side by side write exactly what loading them one by one writes
 # (the one-by-one run is the same binary held to one core).
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_VIDEODRIVER=offscreen
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 cp "$source_dir"/examples/*.cmp .
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 # Both streams of a run, merged as a terminal shows them (line feeds only).
 on_terminal() {
@@ -106,8 +96,4 @@ for i in $(seq 60); do many+=(0882-resid-30s.cmp); done
 opened=$(ulimit -n 32 && "$drovik" -QUIT "${many[@]}" </dev/null 2>&1 | grep -c '^Will now load file')
 [[ $opened == 60 ]] || fail "many files under a limit of 32 open files: $opened of 60 loaded"
 
-if [[ $failures -ne 0 ]]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "load_output: all passed"
+finish "load_output: all passed"

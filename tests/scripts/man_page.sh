@@ -2,10 +2,9 @@
 # The manual page renders without a warning and names every option the
 # program's own usage text lists.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 page="$source_dir/docs/drovik.1"
-source "$source_dir/tests/scripts/script_checks.bash"
 if ! command -v man >/dev/null; then
     echo "SKIP: man is not installed (scripts/install-deps installs man-db)"
     exit 77
@@ -26,4 +25,4 @@ for option in $options; do
     grep -q -- "^       $option\b" <<<"$rendered" || fail "option $option has no entry"
 done
 
-finish man_page
+finish "man_page: all passed"

@@ -3,20 +3,10 @@
 # nothing of that name makes a dump wait, and -RMPS deletes only a file or a
 # link.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_VIDEODRIVER=offscreen
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 a="$source_dir/examples/0882-range-30s.cmp"
-failures=0
 open_failure="Could not open drovik.ps in plt_dump_screen"
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 # dump NAME: one -DUMP -QUIT run in a fresh case directory, ended within
 # seconds if anything blocks; leaves its status in $status and its standard
@@ -93,8 +83,4 @@ else
     echo "no parallel or size limit case: Ghostscript is not installed"
 fi
 
-if ((failures > 0)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "all drovik.ps file checks passed"
+finish "all drovik.ps file checks passed"

@@ -5,20 +5,10 @@
 # against the print service's picture of the same screen and against the
 # page's own rows.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_VIDEODRIVER=offscreen
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 a="$source_dir/examples/0882-range-30s.cmp"
 b="$source_dir/examples/0882-resid-30s.cmp"
-failures=0
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 if ! command -v gs >/dev/null; then
     echo "Ghostscript is not installed"
@@ -179,8 +169,4 @@ done < <(python3 check.py against-rows drovik.ps pages)
 [[ $(python3 check.py same pages/page-1.png pages/page-2.png) == 0 ]] || fail "pages 1 and 2 render alike"
 [[ $(python3 check.py same pages/page-2.png pages/page-3.png) == 0 ]] || fail "pages 2 and 3 render alike"
 
-if ((failures > 0)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "all PostScript rendering checks passed"
+finish "all PostScript rendering checks passed"

@@ -4,19 +4,9 @@
 # the same drovik.ps as the regular file under the same name; a large file
 # costs no memory of its size.
 set -u
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_VIDEODRIVER=offscreen
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+script_setup "$@"
 data="$source_dir/examples/0882-resid-30s.cmp"
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 # run DIR COMMAND...: runs a -DUMP -QUIT command in a fresh directory DIR.
 run() {
@@ -97,8 +87,4 @@ for case in file pipe; do
     [[ -n $kb && $kb -lt 48000 ]] || fail "large $case: largest resident size ${kb:-?} KB for a 96 MB file"
 done
 
-if [[ $failures -ne 0 ]]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "streams: all passed"
+finish "streams: all passed"

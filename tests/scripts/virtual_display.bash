@@ -1,5 +1,6 @@
 # Sourced by the window tests: starts a virtual X display for them.
-#
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+
 # start_virtual_display: starts Xvfb on a free display number of its own
 # choosing (1280 x 1024, 24 bits), waits until it is up, sets xvfb_pid for the
 # caller's clean-up, points DISPLAY at it and leaves SDL free to pick its X11
@@ -17,33 +18,22 @@ start_virtual_display() {
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
-# start_window_test: moves into a fresh working directory, removed on exit
-# together with the program (drovik_pid) and the display (xvfb_pid) the test
-# started; fail counts a failure, which finish_window_test reports at the end.
+# start_window_test DROVIK SOURCE_DIR: script_setup, with the program
+# (drovik_pid) and the display (xvfb_pid) the test starts ended on exit too,
+# and no video driver named: a run takes the display's unless it names one.
 start_window_test() {
-    work=$(mktemp -d)
+    script_setup "$@"
+    unset SDL_VIDEODRIVER
     xvfb_pid=""
     drovik_pid=""
-    failures=0
     trap 'end_window_test' EXIT
-    cd "$work" || exit 1
 }
 end_window_test() {
-    [[ -n $drovik_pid ]] && kill "$drovik_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    # Under set -e too: what has already ended is no failure here.
+    [[ -z $drovik_pid ]] || kill "$drovik_pid" 2>/dev/null || true
+    [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null
     rm -rf "$work"
-}
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-finish_window_test() {
-    if ((failures > 0)); then
-        echo "$failures failures"
-        exit 1
-    fi
-    echo "$1"
 }
 
 # wait_for_drovik NAME: waits up to ten seconds for drovik_pid to end (a

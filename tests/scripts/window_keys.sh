@@ -7,13 +7,11 @@
 # end of that input ends drovik as Q does; a terminal there is left alone.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
 for tool in Xvfb xdotool xwd python3; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
+start_window_test "$@"
 data="$source_dir/examples/0882-range-30s.cmp"
-start_window_test
 
 # Waits until drovik.ps in the current directory holds N whole pages.
 wait_for_pages() {
@@ -155,4 +153,4 @@ PYTHON
     fail "keys beside a terminal"
 cd ..
 
-finish_window_test "all window key checks passed"
+finish "all window key checks passed"

@@ -7,11 +7,9 @@
 # Usage: window_libraries.sh <path-to-drovik> <source-dir>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
 command -v cc >/dev/null || { echo "cc is missing"; exit 77; }
+start_window_test "$@"
 data="$source_dir/examples/0882-range-30s.cmp"
-start_window_test
 cc -shared -fPIC -o hide_library.so "$source_dir/tests/tools/hide_library.c" -ldl
 
 # The shared libraries a run loads, as the dynamic loader reports them.
@@ -66,4 +64,4 @@ else
     echo "Xvfb is missing: the window's loading of SDL2 is not checked"
 fi
 
-finish_window_test "all library loading checks passed"
+finish "all library loading checks passed"

@@ -6,13 +6,11 @@
 # Usage: window_lost.sh <path-to-drovik> <source-dir>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
-drovik=$(realpath "$1")
-source_dir=$(realpath "$2")
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
 done
+start_window_test "$@"
 data="$source_dir/examples/0882-range-30s.cmp"
-start_window_test
 
 # lose NAME HOW: opens the window on a display of its own, loses it by HOW
 # (a command given the window's id) and checks how drovik ended.
@@ -48,4 +46,4 @@ lose "server ended" end_server
 lose "connection killed" kill_connection
 lose "window destroyed" destroy_window
 
-finish_window_test "all lost display checks passed"
+finish "all lost display checks passed"

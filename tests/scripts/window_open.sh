@@ -13,26 +13,15 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 
 probe="$(cd "$(dirname "$1")" && pwd)/window_probe"
-source_dir="$(cd "$2" && pwd)"
 [[ -x "$probe" ]] || { echo "no window probe at $probe" >&2; exit 1; }
 for tool in Xvfb xdotool xwd python3 cc; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 77; }
 done
-
-work=$(mktemp -d)
-xvfb_pid=""
+start_window_test "$@"
+# The probe stands where drovik would: it too is ended on exit.
 probe_pid=""
-cleanup() {
-  [[ -n "$probe_pid" ]] && kill "$probe_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+trap '[[ -z $probe_pid ]] || kill "$probe_pid" 2>/dev/null || true; end_window_test' EXIT
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 expect_output() {  # name, file, expected words
   local got
   got=$(tr '\n' ' ' <"$2" | sed 's/ $//')
@@ -164,8 +153,4 @@ start_in_window closing.txt
 wait_for_probe "closing the window" closing.txt
 expect_output "closing the window" closing.txt "window 81 closed"
 
-if [[ $failures -gt 0 ]]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "window and off-screen checks passed"
+finish "window and off-screen checks passed"

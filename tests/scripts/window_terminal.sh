@@ -7,11 +7,11 @@
 # Usage: window_terminal.sh <path-to-drovik> <source-dir>
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
+
 probe="$(cd "$(dirname "$1")" && pwd)/window_probe"
 [[ -x "$probe" ]] || { echo "no window probe at $probe" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+script_setup "$@"
 ulimit -c 0  # SIGQUIT would otherwise leave a core file
 
 timeout 120 python3 - "$probe" <<'PY'
