@@ -36,18 +36,25 @@ end_window_test() {
     rm -rf "$work"
 }
 
-# wait_for_drovik NAME: waits up to ten seconds for drovik_pid to end (a
-# failure if it does not, and then it is killed); sets drovik_status.
-wait_for_drovik() {
+# wait_for_end NAME PROGRAM PID: waits up to ten seconds for the process PID
+# to end (a failure if it does not, PROGRAM naming it, and then it is killed);
+# sets end_status.
+wait_for_end() {
     for _ in $(seq 100); do
-        kill -0 "$drovik_pid" 2>/dev/null || break
+        kill -0 "$3" 2>/dev/null || break
         sleep 0.1
     done
-    if kill -0 "$drovik_pid" 2>/dev/null; then
-        fail "$1: drovik did not end"
-        kill "$drovik_pid"
+    if kill -0 "$3" 2>/dev/null; then
+        fail "$1: $2 did not end"
+        kill "$3"
     fi
-    drovik_status=0
-    wait "$drovik_pid" || drovik_status=$?
+    end_status=0
+    wait "$3" || end_status=$?
+}
+
+# wait_for_drovik NAME: wait_for_end for drovik_pid; sets drovik_status.
+wait_for_drovik() {
+    wait_for_end "$1" drovik "$drovik_pid"
+    drovik_status=$end_status
     drovik_pid=""
 }

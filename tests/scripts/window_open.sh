@@ -75,18 +75,9 @@ start_in_window() {
 
 # Waits for the probe to end; fails unless it ends with status 0 in time.
 wait_for_probe() {
-  local status=0
-  for _ in $(seq 100); do
-    kill -0 "$probe_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$probe_pid" 2>/dev/null; then
-    fail "$1: the probe did not end"
-    kill "$probe_pid"
-  fi
-  wait "$probe_pid" || status=$?
+  wait_for_end "$1" "the probe" "$probe_pid"
   probe_pid=""
-  [[ $status -eq 0 ]] || fail "$1: the probe ended with status $status: $(head -c 2000 "$2.err")"
+  [[ $end_status -eq 0 ]] || fail "$1: the probe ended with status $end_status: $(head -c 2000 "$2.err")"
 }
 
 # Checks pixels of the window: each argument is x,y,RRGGBB in window pixels.
