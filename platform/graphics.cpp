@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,31 @@ void fill_polygon(int point_count, const int* corners, int colour)
                             static_cast<std::size_t>(to - from) + 1);
         }
     }
+}
+
+// A polygon of four corners whose sides run along the rows and columns, as
+// the fills of the screen and of its panels are: fill_polygon's pixels (the
+// rows from the top one up to, not including, the bottom one, each from the
+// left column to the right one) set row by row without its crossing walk.
+// False for any other polygon. NOTE: a whole-screen or panel fill walks every
+// row's edges otherwise (make bench: the redraw after a key).
+bool fill_rectangle(int point_count, const int* c, int colour)
+{
+    if (point_count != 4)
+        return false;
+    const bool rows_first = c[1] == c[3] && c[2] == c[4] && c[5] == c[7] && c[6] == c[0];
+    const bool columns_first = c[0] == c[2] && c[3] == c[5] && c[4] == c[6] && c[7] == c[1];
+    if (!rows_first && !columns_first)
+        return false;
+    const int left = std::max(std::min(c[0], c[4]), 0);
+    const int right = std::min(std::max(c[0], c[4]), screen_width - 1);
+    const int top = std::max(std::min(c[1], c[5]), 0);
+    const int end = std::min(std::max(c[1], c[5]), screen_height);
+    if (left <= right)
+        for (int y = top; y < end; ++y)
+            std::memset(&framebuffer[y * screen_width + left], colour & 15,
+                        static_cast<std::size_t>(right - left) + 1);
+    return true;
 }
 
 }  // namespace
@@ -319,7 +345,8 @@ void fillpoly(int point_count, const int* corners)
     ++counts.fillpoly;
     if (point_count < 2 || corners == nullptr)
         return;
-    fill_polygon(point_count, corners, device.fill_colour);
+    if (!fill_rectangle(point_count, corners, device.fill_colour))
+        fill_polygon(point_count, corners, device.fill_colour);
     for (int i = 0; i < point_count; ++i) {
         const int j = (i + 1) % point_count;
         draw_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
@@ -339,6 +366,39 @@ int textwidth(const char* text)
     return font_glyph_size * static_cast<int>(std::strlen(text));
 }
 
+namespace {
+
+// The eight pixels of a glyph row as a mask over eight framebuffer bytes:
+// 0xff where the row's bit is set, the leftmost pixel first in memory.
+constexpr auto glyph_row_masks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, 8> bytes{};
+        for (int column = 0; column < 8; ++column)
+            bytes[column] = (bits & (0x80 >> column)) ? 0xff : 0x00;
+        masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return masks;
+}();
+
+// A glyph whose cell lies wholly on the screen, its top left pixel at cell.
+// NOTE: each row is blended as one 8-byte word, since testing the glyph's
+// bits one by one mispredicts about every other pixel (make bench: the
+// redraw's tick labels).
+void write_whole_glyph(std::uint8_t* cell, const std::uint8_t* glyph, int colour)
+{
+    const std::uint64_t pattern = 0x0101010101010101ull * static_cast<std::uint8_t>(colour);
+    for (int row = 0; row < font_glyph_size; ++row, cell += screen_width) {
+        const std::uint64_t mask = glyph_row_masks[glyph[row]];
+        std::uint64_t pixels;
+        std::memcpy(&pixels, cell, sizeof pixels);
+        pixels = (pixels & ~mask) | (pattern & mask);
+        std::memcpy(cell, &pixels, sizeof pixels);
+    }
+}
+
+}  // namespace
+
 void outtextxy(int x, int y, const char* text)
 {
     ++counts.outtextxy;
@@ -352,6 +412,11 @@ void outtextxy(int x, int y, const char* text)
         if (left <= -font_glyph_size)
             continue;
         const std::uint8_t* glyph = font8x8_glyph(static_cast<unsigned char>(*text));
+        if (left >= 0 && left + font_glyph_size <= screen_width && y >= 0 &&
+            y + font_glyph_size <= screen_height) {
+            write_whole_glyph(&framebuffer[y * screen_width + left], glyph, device.colour);
+            continue;
+        }
         for (int row = 0; row < font_glyph_size; ++row)
             for (int column = 0; column < font_glyph_size; ++column)
                 if (glyph[row] & (0x80 >> column))

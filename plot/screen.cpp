@@ -201,12 +201,17 @@ void plt_draw_screen(plot_list list)
 void plt_draw_axes(plot* drawn)
 {
     plt_draw_frame(drawn);
-    const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
+    plt_draw_major_ticks(drawn);
     const int th = textheight("X");
-    draw_time_ticks(drawn, map);
     draw_time_title(drawn, th);
-    draw_distance_ticks(drawn, map, th);
     draw_distance_title(drawn, th);
+}
+
+void plt_draw_major_ticks(plot* drawn)
+{
+    const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
+    draw_time_ticks(drawn, map);
+    draw_distance_ticks(drawn, map, textheight("X"));
 }
 
 void plt_draw_frame(plot* drawn)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "drawing_fixtures.h"
@@ -120,25 +121,26 @@ TEST(FillBox, FillsInTheFillColourOutlinedInTheDrawingColour)
     EXPECT_EQ(getcolor(), 14);
 }
 
-TEST(ClearPanel, ClearsPanelAndLegendStripKeepsLabelsAndColour)
+TEST(ClearPanel, ClearsPanelRimAndLegendStripKeepsTheRestAndColour)
 {
     fresh_screen();
     plot_fixture fixture("A.DAT", box{629, 53, 436, 16}, box{1, 0, 1, 0}, {});
-    // Paint everything, then clear: only the panel and the legend strip go black.
+    // Paint everything, then clear: only the panel with its rim of 4 pixels
+    // and the legend strip go black.
     plt_set_colour(9);
     plt_fill_box(pixel_box{639, 0, 479, 0}, 9);
     plt_set_colour(12);
     plt_clear_panel(fixture.get());
     EXPECT_EQ(getcolor(), 12);
-    EXPECT_EQ(count_colour(53, 16, 629, 436, 0), 577 * 421);  // the panel with its edges
-    EXPECT_EQ(count_colour(53, 3, 639, 11, 0), 587 * 9);      // legend rows 3 to 11
-    EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 577 * 421 + 587 * 9);
-    // Tick labels left of the panel, the gap rows 12 to 15, the time labels below.
-    EXPECT_EQ(pixel(52, 200), 9);
+    EXPECT_EQ(count_colour(49, 12, 633, 440, 0), 585 * 429);  // the panel, edges and rim
+    EXPECT_EQ(count_colour(53, 3, 638, 11, 0), 586 * 9);      // legend rows 3 to 11
+    EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 585 * 429 + 586 * 9);
+    // Tick labels left of the rim, the time labels below it, the screen's last column.
+    EXPECT_EQ(pixel(48, 200), 9);
     EXPECT_EQ(pixel(100, 2), 9);
-    EXPECT_EQ(pixel(100, 12), 9);
-    EXPECT_EQ(pixel(100, 437), 9);
-    EXPECT_EQ(pixel(630, 200), 9);
+    EXPECT_EQ(pixel(100, 441), 9);
+    EXPECT_EQ(pixel(634, 200), 9);
+    EXPECT_EQ(pixel(639, 5), 9);
 }
 
 TEST(TextWidth, EightPixelsACharacter)
@@ -146,6 +148,37 @@ TEST(TextWidth, EightPixelsACharacter)
     EXPECT_EQ(plt_text_width(""), 0);
     EXPECT_EQ(plt_text_width("A.DAT"), 40);
     EXPECT_EQ(plt_text_width("123.42"), 48);
+}
+
+}  // namespace
+
+namespace {
+
+// Fills along the rows and columns take a way of their own; the same corners
+// with the first one repeated at the end (a closing side of no length) take
+// the general polygon fill, and both set the same pixels.
+TEST(FillBox, RectanglesFillAsTheGeneralPolygonFill)
+{
+    std::mt19937 random(640);
+    auto coordinate = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 400; ++round) {
+        const int a = coordinate(-50, 700), b = round % 7 == 0 ? a : coordinate(-50, 700);
+        const int c = coordinate(-50, 530), d = round % 5 == 0 ? c : coordinate(-50, 530);
+        // Corners along a row first, or along a column first.
+        const int corners[2][10] = {{a, c, b, c, b, d, a, d, a, c}, {a, c, a, d, b, d, b, c, a, c}};
+        const int* chosen = corners[round % 2];
+        auto filled = [&](int point_count) {
+            fresh_screen();
+            plt_set_colour(14);
+            setfillstyle(SOLID_FILL, 3);
+            fillpoly(point_count, chosen);
+            return std::vector<std::uint8_t>(graphics_framebuffer(),
+                                             graphics_framebuffer() + screen_width * screen_height);
+        };
+        const std::vector<std::uint8_t> general = filled(5);
+        const std::vector<std::uint8_t> rectangle = filled(4);
+        EXPECT_TRUE(rectangle == general) << a << " " << b << " " << c << " " << d;
+    }
 }
 
 }  // namespace
