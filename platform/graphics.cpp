@@ -324,6 +324,23 @@ void lineto_path(const int* points, int point_count)
     }
 }
 
+void fill_point_square(int x, int y)
+{
+    const auto colour = static_cast<std::uint8_t>(device.colour);
+    if (x >= 1 && x < screen_width - 1 && y >= 1 && y < screen_height - 1) {
+        std::uint8_t* middle = &framebuffer[y * screen_width + x];
+        for (std::uint8_t* row : {middle - screen_width, middle, middle + screen_width}) {
+            row[-1] = colour;
+            row[0] = colour;
+            row[1] = colour;
+        }
+        return;
+    }
+    for (int row = y - 1; row <= y + 1; ++row)
+        for (int column = x - 1; column <= x + 1; ++column)
+            set_pixel(column, row, colour);
+}
+
 int getx()
 {
     return device.x;

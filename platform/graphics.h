@@ -51,6 +51,10 @@ void lineto(int x, int y);
 // Lines from the current position through point_count points (x, y pairs) in
 // turn: the same as lineto to each of them, and counted as that many lineto calls.
 void lineto_path(const int* points, int point_count);
+// Sets the 3 x 3 pixels centred on (x, y) in the drawing colour, clipped to
+// the screen: the pixels that the nine lines of a point square away from
+// every panel edge set. The current position stays.
+void fill_point_square(int x, int y);
 int getx();
 int gety();
 

@@ -72,21 +72,23 @@ TEST(Traces, LoneInsidePointShowsAsAPixelOrItsSquare)
         EXPECT_EQ(pixel(50, 60), 15);
         EXPECT_EQ(count_set(49, 59, 51, 61), squares ? 9 : 1);
         EXPECT_EQ(count_set_screen(), squares ? 9 : 1);
-        EXPECT_EQ(graphics_counts().lineto, squares ? 9 : 1);
     }
 }
 
-TEST(Traces, ConnectedPointsMakeTwoLineCallsOrTenWithSquares)
+TEST(Traces, ConnectedPointsAreJoinedWithOrWithoutSquares)
 {
     for (std::int16_t squares : {0, 1}) {
         fresh_screen();
         show_squares = squares;
         plot_fixture fixture("T", panel, world, {shown_trace({20, 40, 60}, {50, 60, 50})});
         plt_draw_traces(fixture.get());
-        // Every further point makes 2 line calls (10 with squares); without
-        // squares its second, zero-length one is the pen's repeat and goes no further.
-        EXPECT_EQ(graphics_counts().lineto, squares ? 9 + 10 + 10 : 1 + 1 + 1);
-        EXPECT_EQ(pixel(40, 55), 15);  // on the line from (30, 60) to (50, 50)
+        // Two lines of 21 pixels from (30, 60) over (50, 50) to (70, 60),
+        // sharing their middle end; with squares, 3 x 3 around each point,
+        // which take in 2, 3 and 2 pixels of the lines.
+        EXPECT_EQ(pixel(40, 55), 15);
+        EXPECT_EQ(pixel(60, 55), 15);
+        EXPECT_EQ(count_set(29, 59, 31, 61), squares ? 9 : 2);
+        EXPECT_EQ(count_set_screen(), squares ? 41 + 3 * 9 - 7 : 41);
     }
 }
 
@@ -192,7 +194,8 @@ TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
 
 // Random panels and wandering traces, drawn with and without squares, against
 // the point-by-point drawing: pixels and pen alike. The panels have whole,
-// fractional, negative and far-off edges and sit near pixels 256 and 512;
+// fractional, negative and far-off edges and sit near pixels 256 and 512,
+// some over world values around zero;
 // the traces dwell on pixels, step to their neighbours, touch the half
 // pixels where rounding turns, leave the panel and hold NaN values.
 TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
@@ -226,8 +229,8 @@ TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
         }
         const box panel = {x_min + width, x_min, y_min + height, y_min};
         // The world box equals the panel, flipped: world x is screen x.
-        const box world = {panel.x_max, panel.x_min, std::max(panel.y_max, panel.y_min) + 1,
-                           std::min(panel.y_max, panel.y_min)};
+        box world = {panel.x_max, panel.x_min, std::max(panel.y_max, panel.y_min) + 1,
+                     std::min(panel.y_max, panel.y_min)};
         std::vector<float> x, y;
         double wx = panel.x_min + uniform(0, width), wy = world.y_min + uniform(0, height);
         for (int k = 0; k < 3000; ++k) {
@@ -252,6 +255,17 @@ TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
             }
             x.push_back(float(wx));
             y.push_back(float(wy));
+        }
+        // Around zero, where the floats lie densest, on a half-pixel line:
+        // many a time or distance there falls on one screen coordinate.
+        if (scene % 5 == 4) {
+            const float x_centre = std::floor(panel.x_min + width / 2) + 0.5f;
+            const float y_centre = std::floor(world.y_min + height / 2) + 0.5f;
+            for (float& v : x)
+                v -= x_centre;
+            for (float& v : y)
+                v -= y_centre;
+            world = box{world.x_max - x_centre, world.x_min - x_centre, world.y_max - y_centre, world.y_min - y_centre};
         }
         plot_fixture fixture("T", panel, world, {shown_trace(x, y)});
         for (std::int16_t squares : {0, 1}) {
