@@ -52,6 +52,13 @@ inline bool inside(const inside_limits& limits, screen_point p)
     return (x <= limits.right) & (x >= limits.left) & (y <= limits.bottom) & (y >= limits.top);
 }
 
+// True when the trace's line breaks before point i: with -GAP n, between
+// two points more than n epochs apart.
+inline bool gap_before(const float* xs, int i, int gap)
+{
+    return gap > 0 && i > 0 && std::fabs(double(xs[i]) - xs[i - 1]) > gap;
+}
+
 // The corners of a point square as pixels, its sides cut back to the panel's edges.
 struct square_corners {
     std::int16_t left, right, lower, upper;
@@ -132,6 +139,8 @@ void draw_trace_plain(const trace_header& trace, const box_map& map, const box& 
     const inside_limits limits = limits_of(edges);
     bool pen_down = false;
     for (int i = 0; i < trace.point_count; ++i) {
+        if (gap_before(trace.x, i, gap_epochs))
+            pen_down = false;
         const screen_point p = map_point(map, trace.x[i], trace.y[i]);
         if (!inside(limits, p)) {
             pen_down = false;
@@ -292,9 +301,14 @@ void draw_trace_fast(const trace_header& trace, const box_map& map, const box& e
     const float* ys = trace.y;
     const int point_count = trace.point_count;
     const box_map point_map = map;
+    const int gap = gap_epochs;
     for (int i = 0; i < point_count; ++i) {
         if (on_cell) {
-            const int past = pass_over_cell(xs, ys, i, point_count, cell);
+            int past = pass_over_cell(xs, ys, i, point_count, cell);
+            // A break in the line ends the run: the point after it is moved to.
+            for (int k = i; gap > 0 && k < past; ++k)
+                if (gap_before(xs, k, gap))
+                    past = k;
             if (past > i) {
                 pen.pen_repeat = 1;
                 i = past;
@@ -303,6 +317,8 @@ void draw_trace_fast(const trace_header& trace, const box_map& map, const box& e
             }
             on_cell = false;
         }
+        if (gap_before(xs, i, gap))
+            pen_down = false;
         const screen_point p = map_point(point_map, xs[i], ys[i]);
         if (!inside(limits, p)) {
             pen_down = false;
