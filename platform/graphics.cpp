@@ -28,7 +28,6 @@ struct device_state {
 };
 
 device_state device;
-graphics_call_counts counts;
 
 inline bool on_screen(int x, int y)
 {
@@ -187,19 +186,16 @@ int getmaxy()
 
 void setcolor(int colour)
 {
-    ++counts.setcolor;
     device.colour = colour & 15;
 }
 
 int getcolor()
 {
-    ++counts.getcolor;
     return device.colour;
 }
 
 void setbkcolor(int colour)
 {
-    ++counts.setbkcolor;
     device.background = colour & 15;
 }
 
@@ -210,7 +206,6 @@ int getbkcolor()
 
 void moveto(int x, int y)
 {
-    ++counts.moveto;
     device.x = x;
     device.y = y;
 }
@@ -264,7 +259,6 @@ inline std::uint8_t* set_first_pixel(int x, int y, std::uint8_t colour)
 // direct way when both ends are on the screen.
 void lineto(int x, int y)
 {
-    ++counts.lineto;
     const int x0 = device.x;
     const int y0 = device.y;
     device.x = x;
@@ -285,7 +279,6 @@ void lineto_path(const int* points, int point_count)
     int x0 = device.x;
     int y0 = device.y;
     const auto colour = static_cast<std::uint8_t>(device.colour);
-    counts.lineto += point_count;
     device.x = points[2 * point_count - 2];
     device.y = points[2 * point_count - 1];
     // A path that stays on the screen within three columns and three rows,
@@ -353,13 +346,11 @@ int gety()
 
 void setfillstyle(int /*pattern*/, int colour)
 {
-    ++counts.setfillstyle;
     device.fill_colour = colour & 15;
 }
 
 void fillpoly(int point_count, const int* corners)
 {
-    ++counts.fillpoly;
     if (point_count < 2 || corners == nullptr)
         return;
     if (!fill_rectangle(point_count, corners, device.fill_colour))
@@ -373,13 +364,11 @@ void fillpoly(int point_count, const int* corners)
 
 int textheight(const char* /*text*/)
 {
-    ++counts.textheight;
     return font_glyph_size;
 }
 
 int textwidth(const char* text)
 {
-    ++counts.textwidth;
     return font_glyph_size * static_cast<int>(std::strlen(text));
 }
 
@@ -418,7 +407,6 @@ void write_whole_glyph(std::uint8_t* cell, const std::uint8_t* glyph, int colour
 
 void outtextxy(int x, int y, const char* text)
 {
-    ++counts.outtextxy;
     // Text wholly above or below the screen sets nothing; rows are then also
     // safe from overflow near the ends of the int range.
     if (y <= -font_glyph_size || y >= screen_height)
@@ -443,7 +431,6 @@ void outtextxy(int x, int y, const char* text)
 
 int getpixel(int x, int y)
 {
-    ++counts.getpixel;
     return on_screen(x, y) ? framebuffer[y * screen_width + x] : 0;
 }
 
@@ -467,12 +454,3 @@ void graphics_reset()
     device.y = 0;
 }
 
-const graphics_call_counts& graphics_counts()
-{
-    return counts;
-}
-
-void graphics_reset_counts()
-{
-    counts = graphics_call_counts{};
-}

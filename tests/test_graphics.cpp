@@ -169,11 +169,9 @@ TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
                 from_y = to_y;
             }
         graphics_reset();
-        graphics_reset_counts();
         moveto(x0, y0);
         lineto_path(path.data(), static_cast<int>(path.size() / 2));
         EXPECT_EQ(set_pixels(), expected_path) << x0 << "," << y0;
-        EXPECT_EQ(graphics_counts().lineto, 49);
         EXPECT_EQ(getx(), from_x);
         EXPECT_EQ(gety(), from_y);
     }
@@ -351,40 +349,6 @@ TEST(GraphicsPixels, ReadBackAndNothingOutsideTheScreen)
     EXPECT_EQ(textwidth("X"), 8);
     EXPECT_EQ(textwidth("abc"), 24);
     EXPECT_EQ(textwidth(""), 0);
-}
-
-TEST(GraphicsCounts, EachOperationCountedOnce)
-{
-    graphics_reset();
-    graphics_reset_counts();
-    const int corners[] = {1, 1, 5, 1, 5, 5, 1, 5};
-    moveto(1, 1);
-    lineto(3, 3);
-    lineto(4, 3);
-    fillpoly(4, corners);
-    outtextxy(0, 0, "ab");
-    getpixel(1, 1);
-    setcolor(3);
-    setcolor(4);
-    getcolor();
-    setbkcolor(0);
-    setfillstyle(SOLID_FILL, 2);
-    textwidth("ab");
-    textheight("ab");
-    const graphics_call_counts& counts = graphics_counts();
-    EXPECT_EQ(counts.moveto, 1);
-    EXPECT_EQ(counts.lineto, 2);
-    EXPECT_EQ(counts.fillpoly, 1);
-    EXPECT_EQ(counts.outtextxy, 1);
-    EXPECT_EQ(counts.getpixel, 1);
-    EXPECT_EQ(counts.setcolor, 2);
-    EXPECT_EQ(counts.getcolor, 1);
-    EXPECT_EQ(counts.setbkcolor, 1);
-    EXPECT_EQ(counts.setfillstyle, 1);
-    EXPECT_EQ(counts.textwidth, 1);
-    EXPECT_EQ(counts.textheight, 1);
-    graphics_reset_counts();
-    EXPECT_EQ(graphics_counts().lineto, 0);
 }
 
 // Started off-screen, the device reports success, clears the screen and puts

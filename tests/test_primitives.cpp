@@ -62,8 +62,9 @@ TEST(PixelRounding, TakesTheIntegerPartOfHalfUp)
 }
 
 struct pen_step {
-    bool move;  // a move, else a line
+    bool move;   // a move, else a line
     float x, y;
+    bool drawn;  // for a line: whether it reaches the device
 };
 
 TEST(Pen, DrawsOnlyTheFirstZeroLengthLineSinceAMove)
@@ -71,21 +72,29 @@ TEST(Pen, DrawsOnlyTheFirstZeroLengthLineSinceAMove)
     constexpr float a = 10.0f, b = 20.0f, c = 30.0f;
     const struct {
         std::vector<pen_step> steps;
-        long lines;             // lineto calls reaching the device
-        std::int16_t repeat;    // pen_repeat afterwards
+        std::int16_t repeat;  // pen_repeat afterwards
     } cases[] = {
-        {{{true, a, a}, {false, a, a}, {false, a, a}}, 1, 1},
-        {{{true, a, a}, {false, b, b}, {false, b, b}, {false, c, c}, {false, c, c}}, 3, 1},
-        {{{true, a, a}, {false, a, a}, {true, a, a}, {false, a, a}}, 2, 1},
-        {{{true, a, a}, {false, b, b}, {false, c, c}}, 2, 0},
+        {{{true, a, a, false}, {false, a, a, true}, {false, a, a, false}}, 1},
+        {{{true, a, a, false}, {false, b, b, true}, {false, b, b, true}, {false, c, c, true}, {false, c, c, false}},
+         1},
+        {{{true, a, a, false}, {false, a, a, true}, {true, a, a, false}, {false, a, a, true}}, 1},
+        {{{true, a, a, false}, {false, b, b, true}, {false, c, c, true}}, 0},
         // Points that round onto one pixel count as a zero-length line.
-        {{{true, a, a}, {false, a + 0.3f, a - 0.4f}, {false, a - 0.2f, a}}, 1, 1},
+        {{{true, a, a, false}, {false, a + 0.3f, a - 0.4f, true}, {false, a - 0.2f, a, false}}, 1},
     };
     for (const auto& c : cases) {
         fresh_screen();
-        for (const pen_step& step : c.steps)
+        // Each step in a colour of its own: a line that reaches the device
+        // sets the pixel it ends on in that colour, one that does not leaves it.
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const pen_step& step = c.steps[i];
+            const int before = pixel(plt_pixel(step.x), plt_pixel(step.y));
+            const int colour = static_cast<int>(i) + 1;
+            plt_set_colour(static_cast<std::int16_t>(colour));
             step.move ? plt_move_to(step.x, step.y) : plt_line_to(step.x, step.y);
-        EXPECT_EQ(graphics_counts().lineto, c.lines) << c.steps.size() << " steps";
+            EXPECT_EQ(pixel(pen.pen_x, pen.pen_y), step.drawn ? colour : before)
+                << c.steps.size() << " steps, step " << i;
+        }
         EXPECT_EQ(pen.pen_repeat, c.repeat);
         EXPECT_EQ(pen.pen_x, getx());
         EXPECT_EQ(pen.pen_y, gety());
@@ -113,7 +122,6 @@ TEST(FillBox, FillsInTheFillColourOutlinedInTheDrawingColour)
     fresh_screen();
     plt_set_colour(14);
     plt_fill_box(pixel_box{40, 20, 30, 10}, 4);
-    EXPECT_EQ(graphics_counts().fillpoly, 1);
     EXPECT_EQ(pixel(30, 20), 4);                            // inside
     EXPECT_EQ(count_colour(21, 11, 39, 29, 4), 19 * 19);    // the whole inside
     EXPECT_EQ(count_colour(20, 10, 40, 30, 14), 4 * 20);    // the outline

@@ -41,8 +41,8 @@ TEST(Traces, InsideUpToHalfAPixelBeyondEachEdge)
         plot_fixture fixture("T", panel, world, {shown_trace({50, c.wx}, {50, c.wy})});
         plt_draw_traces(fixture.get());
         // The dot at the first point, then the line to the second only if it is inside.
-        EXPECT_EQ(graphics_counts().lineto, c.inside ? 2 : 1) << c.wx << ", " << c.wy;
-        EXPECT_EQ(graphics_counts().moveto, 1);
+        EXPECT_EQ(pixel(60, 60), 15);
+        EXPECT_EQ(count_set_screen() > 1, c.inside) << c.wx << ", " << c.wy;
     }
 }
 
@@ -55,7 +55,6 @@ TEST(Traces, AnOutsidePointBreaksTheLineWhole)
         show_squares = 0;
         plot_fixture fixture("T", panel, world, {shown_trace({20, 50, 80}, {50, middle, 50})});
         plt_draw_traces(fixture.get());
-        EXPECT_EQ(graphics_counts().moveto, 2) << middle;
         EXPECT_EQ(pixel(30, 60), 15);
         EXPECT_EQ(pixel(90, 60), 15);
         EXPECT_EQ(count_set_screen(), 2) << middle;  // no part of the lines to the outside point
@@ -411,7 +410,6 @@ TEST(Traces, NoShownTraceDrawsNothing)
     plt_set_colour(3);
     plt_draw_traces(fixture.get());
     EXPECT_EQ(count_set_screen(), 0);
-    EXPECT_EQ(graphics_counts().lineto, 0);
     EXPECT_EQ(getcolor(), 3);
 }
 
