@@ -270,53 +270,6 @@ void lineto(int x, int y)
         draw_line(x0, y0, x, y, colour);
 }
 
-void lineto_path(const int* points, int point_count)
-{
-    if (point_count <= 0)
-        return;
-    // Kept in locals: the framebuffer's byte stores could otherwise be taken
-    // to change the device state between the lines.
-    int x0 = device.x;
-    int y0 = device.y;
-    const auto colour = static_cast<std::uint8_t>(device.colour);
-    device.x = points[2 * point_count - 2];
-    device.y = points[2 * point_count - 1];
-    // A path that stays on the screen within three columns and three rows,
-    // like a point square, has only short lines with both ends on the screen,
-    // each starting on the pixel where the one before it ended.
-    int left = x0, right = x0, top = y0, bottom = y0;
-    for (int i = 0; i < point_count; ++i) {
-        left = std::min(left, points[2 * i]);
-        right = std::max(right, points[2 * i]);
-        top = std::min(top, points[2 * i + 1]);
-        bottom = std::max(bottom, points[2 * i + 1]);
-    }
-    if (on_screen(left, top) && on_screen(right, bottom) && right - left <= 2 && bottom - top <= 2) {
-        std::uint8_t* at = set_first_pixel(x0, y0, colour);
-        for (int i = 0; i < point_count; ++i) {
-            const int x = points[2 * i];
-            const int y = points[2 * i + 1];
-            at = draw_short_line(at, x - x0, y - y0, colour);
-            x0 = x;
-            y0 = y;
-        }
-        return;
-    }
-    bool from_screen = on_screen(x0, y0);
-    for (int i = 0; i < point_count; ++i) {
-        const int x = points[2 * i];
-        const int y = points[2 * i + 1];
-        const bool to_screen = on_screen(x, y);
-        if (from_screen && to_screen && short_line(x - x0, y - y0))
-            draw_short_line(set_first_pixel(x0, y0, colour), x - x0, y - y0, colour);
-        else
-            draw_line(x0, y0, x, y, colour);
-        x0 = x;
-        y0 = y;
-        from_screen = to_screen;
-    }
-}
-
 void fill_point_square(int x, int y)
 {
     const auto colour = static_cast<std::uint8_t>(device.colour);

@@ -48,9 +48,6 @@ void moveto(int x, int y);
 // Solid one-pixel line from the current position to (x, y), both ends set;
 // a line to the current position sets that one pixel. Moves the position there.
 void lineto(int x, int y);
-// Lines from the current position through point_count points (x, y pairs) in
-// turn: the same as lineto to each of them.
-void lineto_path(const int* points, int point_count);
 // Sets the 3 x 3 pixels centred on (x, y) in the drawing colour, clipped to
 // the screen: the pixels that the nine lines of a point square away from
 // every panel edge set. The current position stays.

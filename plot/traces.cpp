@@ -93,18 +93,6 @@ square_corners point_square(screen_point p, const box& edges)
 // stands on, then the closing line back to the point.
 void draw_point_square(const square_corners& c, std::int16_t px, std::int16_t py)
 {
-    // With its sides apart and no corner on the point, none of the nine lines
-    // has length zero, so the pen's rule lets them all through and leaves
-    // pen_repeat alone: they go to the device in one call.
-    if (c.left < c.right && c.upper < c.lower && !(c.left == px && c.lower == py) &&
-        !(c.right == px && c.upper == py)) {
-        const int path[18] = {c.left, c.lower, c.right, c.lower, c.right, c.upper, c.left, c.upper, c.left,
-                              c.lower, c.right, c.lower, c.left,  c.upper, c.right, c.upper, px,     py};
-        lineto_path(path, 9);
-        pen.pen_x = px;
-        pen.pen_y = py;
-        return;
-    }
     plt_line_to_pixel(c.left, c.lower);
     plt_line_to_pixel(c.right, c.lower);
     plt_line_to_pixel(c.right, c.upper);

@@ -136,7 +136,7 @@ void add_on_screen(std::set<pixel>& pixels, const std::set<pixel>& line)
 }
 
 // Every line up to three pixels either way, from the middle of the screen and
-// from its corners, where part of them runs off: alone, and as paths.
+// from its corners, where part of them runs off: alone, and one after another.
 TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
 {
     for (auto [x0, y0] : {pixel{300, 200}, pixel{0, 0}, pixel{639, 479}, pixel{639, 0}}) {
@@ -149,16 +149,12 @@ TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
                 add_on_screen(expected, stepped_line(x0, y0, x0 + dx, y0 + dy));
                 EXPECT_EQ(line_pixels(x0, y0, x0 + dx, y0 + dy), expected)
                     << x0 << "," << y0 << " by " << dx << "," << dy;
-                // As a path of one line, and of that line there and back.
-                graphics_reset();
-                moveto(x0, y0);
-                const int there_and_back[] = {x0 + dx, y0 + dy, x0, y0};
-                lineto_path(there_and_back, 1);
-                EXPECT_EQ(set_pixels(), expected) << x0 << "," << y0 << " by " << dx << "," << dy;
+                // The line there and back.
                 add_on_screen(expected, stepped_line(x0 + dx, y0 + dy, x0, y0));
                 graphics_reset();
                 moveto(x0, y0);
-                lineto_path(there_and_back, 2);
+                lineto(x0 + dx, y0 + dy);
+                lineto(x0, y0);
                 EXPECT_EQ(set_pixels(), expected)
                     << x0 << "," << y0 << " there and back by " << dx << "," << dy;
                 // The path hops from its last point to the next one.
@@ -170,7 +166,8 @@ TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
             }
         graphics_reset();
         moveto(x0, y0);
-        lineto_path(path.data(), static_cast<int>(path.size() / 2));
+        for (std::size_t i = 0; i < path.size(); i += 2)
+            lineto(path[i], path[i + 1]);
         EXPECT_EQ(set_pixels(), expected_path) << x0 << "," << y0;
         EXPECT_EQ(getx(), from_x);
         EXPECT_EQ(gety(), from_y);
