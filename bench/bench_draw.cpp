@@ -4,7 +4,6 @@
 
 #include "bench/large_screen.h"
 #include "driver/options.h"
-#include "driver/select.h"
 #include "platform/graphics.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
@@ -26,27 +25,5 @@ void BM_DrawScreenWithFlags(benchmark::State& state)
     options_reset();
 }
 BENCHMARK(BM_DrawScreenWithFlags)->ArgName("squares")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-namespace {
-
-// The redraw after a selection key: four panels of one shown SV each, as N
-// steps through them and F goes back to the first.
-void BM_SelectRedraw(benchmark::State& state)
-{
-    options_reset();
-    graphics_reset();
-    static large_screen screen(false);
-    plt_draw_screen(screen.list);
-    plt_draw_flags(screen.list);
-    int step = 0;
-    for (auto _ : state) {
-        plt_select(screen.list, ++step % large_screen::sv_count == 0 ? SELECT_FIRST : SELECT_NEXT);
-        benchmark::DoNotOptimize(graphics_framebuffer()[0]);
-    }
-    options_reset();
-}
-BENCHMARK(BM_SelectRedraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
