@@ -21,10 +21,6 @@ void BM_DrawScreenWithFlags(benchmark::State& state)
         plt_draw_flags(screen.list);
         benchmark::DoNotOptimize(graphics_framebuffer()[0]);
     }
-    graphics_reset_counts();
-    plt_draw_screen(screen.list);
-    plt_draw_flags(screen.list);
-    state.counters["lineto"] = static_cast<double>(graphics_counts().lineto);
     state.counters["points"] = large_screen::plot_count * large_screen::sv_count * large_screen::point_count;
     options_reset();
 }

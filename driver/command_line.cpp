@@ -46,14 +46,16 @@ decimal_value read_decimal(const char* argument)
 }
 
 // Sets a counting option from its value argument (null when the option was
-// the last argument, which reads as no digits: 0, a bad value).
+// the last argument, which reads as no digits: 0, a bad value). A good value
+// is reported only when there is a good_format.
 void set_count(std::int16_t& setting, const char* argument, const char* good_format,
                const char* bad_format)
 {
     const decimal_value read = read_decimal(argument != nullptr ? argument : "");
     if (read.fits && read.value > 0) {
         setting = read.value;
-        std::printf(good_format, read.value);
+        if (good_format != nullptr)
+            std::printf(good_format, read.value);
     } else {
         std::printf(bad_format, read.text.c_str());
     }
@@ -89,6 +91,13 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             else
                 set_count(decimate_step, value, "Decimating: Taking every %d points\n",
                           "-D value of %s is bad, value unchanged\n");
+        } else if (std::strcmp(argument, "-GAP") == 0) {
+            const char* value = nullptr;
+            if (i + 1 < argc) {
+                value = argv[i + 1];
+                consumed[i + 1] = true;
+            }
+            set_count(gap_epochs, value, nullptr, "-GAP value of %s is bad, value unchanged\n");
         } else if (std::strcmp(argument, "-MONO") == 0) {
             mono = 1;
         } else if (std::strcmp(argument, "-ALL") == 0) {

@@ -6,6 +6,7 @@ std::int16_t decimate_step = 1;
 std::int16_t show_marks = 1;
 std::int16_t mono = 0;
 std::int16_t show_squares = 1;
+std::int16_t gap_epochs = 0;
 
 void options_reset()
 {
@@ -15,4 +16,5 @@ void options_reset()
     show_marks = 1;
     mono = 0;
     show_squares = 1;
+    gap_epochs = 0;
 }

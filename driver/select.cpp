@@ -68,14 +68,20 @@ void show_every_trace(plot* shown_plot)
         shown_plot->traces[i].shown = 1;
 }
 
-// Only the inside of the panel and its legend change; tick labels, axis
-// titles and the status line outside it stay as drawn.
-void redraw_panel(plot* drawn)
+// Whether each panel can be drawn again on its own: everything the screen
+// shows in and around a panel is then the panel's own drawing, inside what
+// plt_clear_panel clears. A flag far outside its panel (a point beyond the
+// distance range) and panels under 3 rows high (ten plots or more, whose
+// labels and bands run into each other) draw beyond that.
+bool panels_redraw_alone(plot_list list, std::int16_t plot_count)
 {
-    plt_clear_panel(drawn);
-    plt_draw_frame(drawn);
-    plt_draw_sv_legend(drawn);
-    plt_draw_traces(drawn);
+    for (std::int16_t i = 0; i < plot_count; ++i) {
+        const plot* drawn = list[i];
+        if (!(double(drawn->screen_box.y_max) - drawn->screen_box.y_min >= 3.0) ||
+            !plt_flags_inside_panel(drawn))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -85,6 +91,8 @@ void plt_select(plot_list list, std::int16_t command)
     const std::int16_t plot_count = plot_list_count(list);
     if (plot_count == 0)
         return;
+    // Taken from the screen as it stands, before the selection changes it.
+    const bool panels_alone = panels_redraw_alone(list, plot_count);
     std::int16_t chosen = 0;
     for (std::int16_t i = 0; i < plot_count; ++i) {
         plot* selected = list[i];
@@ -94,8 +102,19 @@ void plt_select(plot_list list, std::int16_t command)
             chosen = select_leading(selected, command);
         else
             select_following(selected, chosen);
-        redraw_panel(selected);
+        // The panel is drawn again, whether or not its selection changed:
+        // the major ticks and the labels that the clear cuts into are
+        // written again over themselves.
+        if (panels_alone) {
+            plt_clear_panel(selected);
+            plt_draw_frame(selected);
+            plt_draw_major_ticks(selected);
+            plt_draw_sv_legend(selected);
+            plt_draw_traces(selected);
+        }
     }
+    if (!panels_alone)
+        plt_draw_screen(list);
     plt_draw_flags(list);
 }
 

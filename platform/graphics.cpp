@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,6 @@ struct device_state {
 };
 
 device_state device;
-graphics_call_counts counts;
 
 inline bool on_screen(int x, int y)
 {
@@ -103,6 +103,31 @@ void fill_polygon(int point_count, const int* corners, int colour)
     }
 }
 
+// A polygon of four corners whose sides run along the rows and columns, as
+// the fills of the screen and of its panels are: fill_polygon's pixels (the
+// rows from the top one up to, not including, the bottom one, each from the
+// left column to the right one) set row by row without its crossing walk.
+// False for any other polygon. NOTE: a whole-screen or panel fill walks every
+// row's edges otherwise (make bench: the redraw after a key).
+bool fill_rectangle(int point_count, const int* c, int colour)
+{
+    if (point_count != 4)
+        return false;
+    const bool rows_first = c[1] == c[3] && c[2] == c[4] && c[5] == c[7] && c[6] == c[0];
+    const bool columns_first = c[0] == c[2] && c[3] == c[5] && c[4] == c[6] && c[7] == c[1];
+    if (!rows_first && !columns_first)
+        return false;
+    const int left = std::max(std::min(c[0], c[4]), 0);
+    const int right = std::min(std::max(c[0], c[4]), screen_width - 1);
+    const int top = std::max(std::min(c[1], c[5]), 0);
+    const int end = std::min(std::max(c[1], c[5]), screen_height);
+    if (left <= right)
+        for (int y = top; y < end; ++y)
+            std::memset(&framebuffer[y * screen_width + left], colour & 15,
+                        static_cast<std::size_t>(right - left) + 1);
+    return true;
+}
+
 }  // namespace
 
 int getmaxx()
@@ -117,24 +142,20 @@ int getmaxy()
 
 void setcolor(int colour)
 {
-    ++counts.setcolor;
     device.colour = colour & 15;
 }
 
 int getcolor()
 {
-    ++counts.getcolor;
     return device.colour;
 }
 
 void setbkcolor(int /*colour*/)
 {
-    ++counts.setbkcolor;
 }
 
 void moveto(int x, int y)
 {
-    ++counts.moveto;
     device.x = x;
     device.y = y;
 }
@@ -188,7 +209,6 @@ inline std::uint8_t* set_first_pixel(int x, int y, std::uint8_t colour)
 // direct way when both ends are on the screen.
 void lineto(int x, int y)
 {
-    ++counts.lineto;
     const int x0 = device.x;
     const int y0 = device.y;
     device.x = x;
@@ -200,66 +220,34 @@ void lineto(int x, int y)
         draw_line(x0, y0, x, y, colour);
 }
 
-void lineto_path(const int* points, int point_count)
+void fill_point_square(int x, int y)
 {
-    if (point_count <= 0)
-        return;
-    // Kept in locals: the framebuffer's byte stores could otherwise be taken
-    // to change the device state between the lines.
-    int x0 = device.x;
-    int y0 = device.y;
     const auto colour = static_cast<std::uint8_t>(device.colour);
-    counts.lineto += point_count;
-    device.x = points[2 * point_count - 2];
-    device.y = points[2 * point_count - 1];
-    // A path that stays on the screen within three columns and three rows,
-    // like a point square, has only short lines with both ends on the screen,
-    // each starting on the pixel where the one before it ended.
-    int left = x0, right = x0, top = y0, bottom = y0;
-    for (int i = 0; i < point_count; ++i) {
-        left = std::min(left, points[2 * i]);
-        right = std::max(right, points[2 * i]);
-        top = std::min(top, points[2 * i + 1]);
-        bottom = std::max(bottom, points[2 * i + 1]);
-    }
-    if (on_screen(left, top) && on_screen(right, bottom) && right - left <= 2 && bottom - top <= 2) {
-        std::uint8_t* at = set_first_pixel(x0, y0, colour);
-        for (int i = 0; i < point_count; ++i) {
-            const int x = points[2 * i];
-            const int y = points[2 * i + 1];
-            at = draw_short_line(at, x - x0, y - y0, colour);
-            x0 = x;
-            y0 = y;
+    if (x >= 1 && x < screen_width - 1 && y >= 1 && y < screen_height - 1) {
+        std::uint8_t* middle = &framebuffer[y * screen_width + x];
+        for (std::uint8_t* row : {middle - screen_width, middle, middle + screen_width}) {
+            row[-1] = colour;
+            row[0] = colour;
+            row[1] = colour;
         }
         return;
     }
-    bool from_screen = on_screen(x0, y0);
-    for (int i = 0; i < point_count; ++i) {
-        const int x = points[2 * i];
-        const int y = points[2 * i + 1];
-        const bool to_screen = on_screen(x, y);
-        if (from_screen && to_screen && short_line(x - x0, y - y0))
-            draw_short_line(set_first_pixel(x0, y0, colour), x - x0, y - y0, colour);
-        else
-            draw_line(x0, y0, x, y, colour);
-        x0 = x;
-        y0 = y;
-        from_screen = to_screen;
-    }
+    for (int row = y - 1; row <= y + 1; ++row)
+        for (int column = x - 1; column <= x + 1; ++column)
+            set_pixel(column, row, colour);
 }
 
 void setfillstyle(int /*pattern*/, int colour)
 {
-    ++counts.setfillstyle;
     device.fill_colour = colour & 15;
 }
 
 void fillpoly(int point_count, const int* corners)
 {
-    ++counts.fillpoly;
     if (point_count < 2 || corners == nullptr)
         return;
-    fill_polygon(point_count, corners, device.fill_colour);
+    if (!fill_rectangle(point_count, corners, device.fill_colour))
+        fill_polygon(point_count, corners, device.fill_colour);
     for (int i = 0; i < point_count; ++i) {
         const int j = (i + 1) % point_count;
         draw_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
@@ -269,19 +257,49 @@ void fillpoly(int point_count, const int* corners)
 
 int textheight(const char* /*text*/)
 {
-    ++counts.textheight;
     return font_glyph_size;
 }
 
 int textwidth(const char* text)
 {
-    ++counts.textwidth;
     return font_glyph_size * static_cast<int>(std::strlen(text));
 }
 
+namespace {
+
+// The eight pixels of a glyph row as a mask over eight framebuffer bytes:
+// 0xff where the row's bit is set, the leftmost pixel first in memory.
+constexpr auto glyph_row_masks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, 8> bytes{};
+        for (int column = 0; column < 8; ++column)
+            bytes[column] = (bits & (0x80 >> column)) ? 0xff : 0x00;
+        masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return masks;
+}();
+
+// A glyph whose cell lies wholly on the screen, its top left pixel at cell.
+// NOTE: each row is blended as one 8-byte word, since testing the glyph's
+// bits one by one mispredicts about every other pixel (make bench: the
+// redraw's tick labels).
+void write_whole_glyph(std::uint8_t* cell, const std::uint8_t* glyph, int colour)
+{
+    const std::uint64_t pattern = 0x0101010101010101ull * static_cast<std::uint8_t>(colour);
+    for (int row = 0; row < font_glyph_size; ++row, cell += screen_width) {
+        const std::uint64_t mask = glyph_row_masks[glyph[row]];
+        std::uint64_t pixels;
+        std::memcpy(&pixels, cell, sizeof pixels);
+        pixels = (pixels & ~mask) | (pattern & mask);
+        std::memcpy(cell, &pixels, sizeof pixels);
+    }
+}
+
+}  // namespace
+
 void outtextxy(int x, int y, const char* text)
 {
-    ++counts.outtextxy;
     // Text wholly above or below the screen sets nothing; rows are then also
     // safe from overflow near the ends of the int range.
     if (y <= -font_glyph_size || y >= screen_height)
@@ -292,6 +310,11 @@ void outtextxy(int x, int y, const char* text)
         if (left <= -font_glyph_size)
             continue;
         const std::uint8_t* glyph = font8x8_glyph(static_cast<unsigned char>(*text));
+        if (left >= 0 && left + font_glyph_size <= screen_width && y >= 0 &&
+            y + font_glyph_size <= screen_height) {
+            write_whole_glyph(&framebuffer[y * screen_width + left], glyph, device.colour);
+            continue;
+        }
         for (int row = 0; row < font_glyph_size; ++row)
             for (int column = 0; column < font_glyph_size; ++column)
                 if (glyph[row] & (0x80 >> column))
@@ -301,7 +324,6 @@ void outtextxy(int x, int y, const char* text)
 
 int getpixel(int x, int y)
 {
-    ++counts.getpixel;
     return on_screen(x, y) ? framebuffer[y * screen_width + x] : 0;
 }
 
@@ -324,12 +346,3 @@ void graphics_reset()
     device.y = 0;
 }
 
-const graphics_call_counts& graphics_counts()
-{
-    return counts;
-}
-
-void graphics_reset_counts()
-{
-    counts = graphics_call_counts{};
-}

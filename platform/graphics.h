@@ -49,9 +49,10 @@ void moveto(int x, int y);
 // Solid one-pixel line from the current position to (x, y), both ends set;
 // a line to the current position sets that one pixel. Moves the position there.
 void lineto(int x, int y);
-// Lines from the current position through point_count points (x, y pairs) in
-// turn: the same as lineto to each of them, and counted as that many lineto calls.
-void lineto_path(const int* points, int point_count);
+// Sets the 3 x 3 pixels centred on (x, y) in the drawing colour, clipped to
+// the screen: the pixels that the nine lines of a point square away from
+// every panel edge set. The current position stays.
+void fill_point_square(int x, int y);
 
 /* Filled polygons */
 void setfillstyle(int pattern, int colour);
@@ -76,21 +77,3 @@ const std::uint8_t* graphics_framebuffer();
 // Fills the screen with colour 0 and puts colours, position and fill style
 // back to their start values.
 void graphics_reset();
-
-// How often each operation ran since the last graphics_reset_counts; tests
-// assert things like "exactly one lineto".
-struct graphics_call_counts {
-    long moveto;
-    long lineto;
-    long fillpoly;
-    long outtextxy;
-    long getpixel;
-    long setcolor;
-    long getcolor;
-    long setbkcolor;
-    long setfillstyle;
-    long textwidth;
-    long textheight;
-};
-const graphics_call_counts& graphics_counts();
-void graphics_reset_counts();

@@ -14,27 +14,36 @@ constexpr double bottom_gap = 2.0;   // between a bottom label and the panel's b
 constexpr int bottom_lift_limit = 10;
 constexpr double text_inset = 3.0;   // from the label frame's left and top sides to its text
 
+// The screen point of a flag, or false for a flag that is not drawn: one
+// outside the time range, or (never from the reader) one whose index lies
+// outside the trace. y is not tested.
+bool flag_point(const trace_header& trace, const trace_flag& flag, const plot* drawn, const box_map& map,
+                float* px, float* py)
+{
+    if (flag.point_index < 0 || flag.point_index >= trace.point_count)
+        return false;
+    const float wx = trace.x[flag.point_index];
+    const float wy = trace.y[flag.point_index];
+    const box& world = drawn->world_box;
+    if (wx < world.x_min || wx > world.x_max)
+        return false;
+    *px = float(double(map.x_from_x) * wx + double(map.x_from_y) * wy + map.x_offset);
+    *py = float(double(map.y_from_x) * wx + double(map.y_from_y) * wy + map.y_offset);
+    return true;
+}
+
 // The square around the flagged point, the leader to its label and the framed
 // character. The label goes at the top of the panel when the point leaves
 // room for it there, else at the bottom, lifted by a tenth of the panel.
 void draw_flag(const trace_header& trace, const trace_flag& flag, const plot* drawn,
                const box_map& map)
 {
-    // The reader keeps every index inside the trace; a flag that is not is
-    // left out rather than read past the points.
-    if (flag.point_index < 0 || flag.point_index >= trace.point_count)
+    float px, py;
+    if (!flag_point(trace, flag, drawn, map, &px, &py))
         return;
     const char text[2] = {flag.character, '\0'};
     const float w = float(plt_text_width(text) + 6);
     const float h = float(textheight("X") + 6);
-
-    const float wx = trace.x[flag.point_index];
-    const float wy = trace.y[flag.point_index];
-    const box& world = drawn->world_box;
-    if (wx < world.x_min || wx > world.x_max)
-        return;
-    const float px = float(double(map.x_from_x) * wx + double(map.x_from_y) * wy + map.x_offset);
-    const float py = float(double(map.y_from_x) * wx + double(map.y_from_y) * wy + map.y_offset);
 
     const box& s = drawn->screen_box;
     float left = float(px - w / 2.0);
@@ -103,6 +112,28 @@ void draw_plot_flags(const plot* drawn)
 }
 
 }  // namespace
+
+bool plt_flags_inside_panel(const plot* drawn)
+{
+    if (show_marks == 0)
+        return true;
+    const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
+    const box& s = drawn->screen_box;
+    for (int t = 0; t < drawn->trace_count; ++t) {
+        const trace_header& trace = drawn->traces[t];
+        if (trace.shown == 0)
+            continue;
+        for (int f = 0; f < trace.flag_count; ++f) {
+            float px, py;
+            if (!flag_point(trace, trace.flags[f], drawn, map, &px, &py))
+                continue;
+            // Written as the test for inside, so that NaN counts as outside.
+            if (!(px - 0.5 <= s.x_max && px + 0.5 >= s.x_min && py - 0.5 <= s.y_max && py + 0.5 >= s.y_min))
+                return false;
+        }
+    }
+    return true;
+}
 
 void plt_draw_flags(plot_list list)
 {

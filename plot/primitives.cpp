@@ -60,12 +60,19 @@ void plt_clear_panel(const plot* cleared)
     const int saved_colour = getcolor();
     plt_set_colour(background_colour);
     const box& s = cleared->screen_box;
-    const pixel_box panel = {plt_pixel(s.x_max), plt_pixel(s.x_min), plt_pixel(s.y_max),
-                             plt_pixel(s.y_min)};
-    plt_fill_box(panel, background_colour);
-    // The legend line sits in the rows from 13 to 6 above the panel's top edge.
+    // The panel with the rim around it that a flag square reaches: its point
+    // lies within half a pixel of the panel, so the square's sides lie at
+    // most 4 pixels beyond the edges (3 above and left). The outer ticks and
+    // the labels the rim cuts into are the panel's own, drawn again after.
+    const pixel_box rim = {static_cast<std::int16_t>(plt_pixel(s.x_max) + flag_reach),
+                           static_cast<std::int16_t>(plt_pixel(s.x_min) - flag_reach),
+                           static_cast<std::int16_t>(plt_pixel(s.y_max) + flag_reach),
+                           static_cast<std::int16_t>(plt_pixel(s.y_min) - flag_reach)};
+    plt_fill_box(rim, background_colour);
+    // The legend line sits in the rows from 13 to 6 above the panel's top
+    // edge; the strip runs to the screen's white border and stops inside it.
     const int text_height = textheight("X");
-    const pixel_box legend_strip = {static_cast<std::int16_t>(getmaxx()), panel.x_min,
+    const pixel_box legend_strip = {static_cast<std::int16_t>(getmaxx() - 1), plt_pixel(s.x_min),
                                     plt_text_pixel(double(s.y_min) - 5.0),
                                     plt_text_pixel(double(s.y_min) - 5.0 - text_height)};
     plt_fill_box(legend_strip, background_colour);

@@ -102,5 +102,10 @@ void plt_set_background(std::int16_t colour);
 // Width in pixels of a text in the 8 x 8 font.
 std::int16_t plt_text_width(const char* text);
 
-// Clears the plot's panel and the legend strip above it; keeps the colour.
+// How far beyond a panel's edges a flag square can reach, in pixels.
+constexpr int flag_reach = 4;
+
+// Clears everything the plot's panel draws on and around it: the panel, the
+// rim of flag_reach pixels around it and the legend strip above it, which
+// stops inside the screen's border. Keeps the colour.
 void plt_clear_panel(const plot* cleared);

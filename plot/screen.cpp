@@ -1,5 +1,6 @@
 #include "plot/screen.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,16 @@ int format_label(char* label, const axis& ticked, double value)
     return length < 0 ? 0 : length;
 }
 
+// The value a tick's label shows. The float sum of steps lands a few
+// billionths beside zero, which would read "-0.0" or "3.638e-09": a tick
+// within a thousandth of a step of zero is labelled as zero.
+double label_value(float v, float step, float factor)
+{
+    if (std::fabs(double(v)) < double(step) / 1000.0)
+        return 0.0;
+    return double(v) / factor;
+}
+
 // Labels are written without blanks ("%11.5g" pads on the left).
 void remove_blanks(char* text)
 {
@@ -95,7 +106,7 @@ void draw_time_ticks(const plot* drawn, const box_map& map)
         plt_move_to(px, s.y_max);
         plt_line_to(px, float(double(s.y_max) + 2.0));
         char label[label_capacity];
-        format_label(label, time, double(v) / factor);
+        format_label(label, time, label_value(v, range.step, factor));
         remove_blanks(label);
         write_text(px - plt_text_width(label) / 2.0, double(s.y_max) + 3.0, label);
     });
@@ -123,7 +134,7 @@ void draw_distance_ticks(const plot* drawn, const box_map& map, int text_height)
         plt_move_to(s.x_min, py);
         plt_line_to(float(double(s.x_min) - 2.0), py);
         char label[label_capacity];
-        format_label(label, distance, double(v) / factor);
+        format_label(label, distance, label_value(v, range.step, factor));
         remove_blanks(label);
         write_text(s.x_min - (plt_text_width(label) + 3.0), py - text_height / 2.0, label);
     });
@@ -201,12 +212,17 @@ void plt_draw_screen(plot_list list)
 void plt_draw_axes(plot* drawn)
 {
     plt_draw_frame(drawn);
-    const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
+    plt_draw_major_ticks(drawn);
     const int th = textheight("X");
-    draw_time_ticks(drawn, map);
     draw_time_title(drawn, th);
-    draw_distance_ticks(drawn, map, th);
     draw_distance_title(drawn, th);
+}
+
+void plt_draw_major_ticks(plot* drawn)
+{
+    const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
+    draw_time_ticks(drawn, map);
+    draw_distance_ticks(drawn, map, textheight("X"));
 }
 
 void plt_draw_frame(plot* drawn)

@@ -12,6 +12,10 @@ void plt_draw_screen(plot_list list);
 // One panel's frame, minor ticks, major ticks, tick labels and axis titles.
 void plt_draw_axes(plot* drawn);
 
+// One panel's major ticks, 2 pixels out of its bottom and left edges, with
+// their labels.
+void plt_draw_major_ticks(plot* drawn);
+
 // One panel's frame and minor ticks.
 void plt_draw_frame(plot* drawn);
 

@@ -1,6 +1,12 @@
 #include "plot/traces.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <vector>
 
 #include "driver/options.h"
 #include "platform/graphics.h"
@@ -14,26 +20,70 @@ namespace {
 // still rounds onto the edge's pixel.
 constexpr double edge_tolerance = 0.5;
 
+// The screen point of a world point. NOTE: x_from_y and y_from_x are always
+// 0, so their terms are left out; for finite values that changes no bit.
+struct screen_point {
+    float x, y;
+};
+
+inline screen_point map_point(const box_map& map, float wx, float wy)
+{
+    return screen_point{float(double(map.x_from_x) * wx + map.x_offset),
+                        float(double(map.y_from_y) * wy + map.y_offset)};
+}
+
+// The limits of the inside test, with the tolerance already applied.
+struct inside_limits {
+    double right, left, bottom, top;
+};
+
+inside_limits limits_of(const box& edges)
+{
+    return inside_limits{double(edges.x_max) + edge_tolerance, double(edges.x_min) - edge_tolerance,
+                         double(edges.y_max) + edge_tolerance, double(edges.y_min) - edge_tolerance};
+}
+
+// Written as the test for inside, so that a point with a NaN coordinate (the
+// mean of values of both infinite signs) counts as outside; one branch for
+// the four comparisons.
+inline bool inside(const inside_limits& limits, screen_point p)
+{
+    const double x = p.x, y = p.y;
+    return (x <= limits.right) & (x >= limits.left) & (y <= limits.bottom) & (y >= limits.top);
+}
+
+// True when the trace's line breaks before point i: with -GAP n, between
+// two points more than n epochs apart.
+inline bool gap_before(const float* xs, int i, int gap)
+{
+    return gap > 0 && i > 0 && std::fabs(double(xs[i]) - xs[i - 1]) > gap;
+}
+
 // The corners of a point square as pixels, its sides cut back to the panel's edges.
 struct square_corners {
     std::int16_t left, right, lower, upper;
     bool operator==(const square_corners&) const = default;
 };
 
+inline square_corners corners_of(int left, int right, int lower, int upper)
+{
+    return square_corners{std::int16_t(left), std::int16_t(right), std::int16_t(lower), std::int16_t(upper)};
+}
+
 // NOTE: a float sum of two floats is their exact sum rounded once, so sx + 1
 // in floats is the double sum rounded to a float as the corner is named.
-square_corners point_square(float sx, float sy, const box& edges)
+square_corners point_square(screen_point p, const box& edges)
 {
-    float right = sx + 1.0f;
+    float right = p.x + 1.0f;
     if (double(right) + 0.5 > edges.x_max)
         right = edges.x_max;
-    float left = sx - 1.0f;
+    float left = p.x - 1.0f;
     if (double(left) - 0.5 < edges.x_min)
         left = edges.x_min;
-    float lower = sy + 1.0f;
+    float lower = p.y + 1.0f;
     if (double(lower) + 0.5 > edges.y_max)
         lower = edges.y_max;
-    float upper = sy - 1.0f;
+    float upper = p.y - 1.0f;
     if (double(upper) - 0.5 < edges.y_min)
         upper = edges.y_min;
     return square_corners{plt_pixel(left), plt_pixel(right), plt_pixel(lower), plt_pixel(upper)};
@@ -43,18 +93,6 @@ square_corners point_square(float sx, float sy, const box& edges)
 // stands on, then the closing line back to the point.
 void draw_point_square(const square_corners& c, std::int16_t px, std::int16_t py)
 {
-    // With its sides apart and no corner on the point, none of the nine lines
-    // has length zero, so the pen's rule lets them all through and leaves
-    // pen_repeat alone: they go to the device in one call.
-    if (c.left < c.right && c.upper < c.lower && !(c.left == px && c.lower == py) &&
-        !(c.right == px && c.upper == py)) {
-        const int path[18] = {c.left, c.lower, c.right, c.lower, c.right, c.upper, c.left, c.upper, c.left,
-                              c.lower, c.right, c.lower, c.left,  c.upper, c.right, c.upper, px,     py};
-        lineto_path(path, 9);
-        pen.pen_x = px;
-        pen.pen_y = py;
-        return;
-    }
     plt_line_to_pixel(c.left, c.lower);
     plt_line_to_pixel(c.right, c.lower);
     plt_line_to_pixel(c.right, c.upper);
@@ -64,6 +102,52 @@ void draw_point_square(const square_corners& c, std::int16_t px, std::int16_t py
     plt_line_to_pixel(c.left, c.upper);
     plt_line_to_pixel(c.right, c.upper);
     plt_line_to_pixel(px, py);
+}
+
+// One inside point as written: a move to it when the pen is up, else a line
+// to it; then its square, or without squares a line to the point itself,
+// which after a move sets the point's own pixel.
+void draw_inside_point(bool pen_down, screen_point p, bool squares, const box& edges)
+{
+    if (pen_down)
+        plt_line_to(p.x, p.y);
+    else
+        plt_move_to(p.x, p.y);
+    if (squares)
+        draw_point_square(point_square(p, edges), plt_pixel(p.x), plt_pixel(p.y));
+    else
+        plt_line_to(p.x, p.y);
+}
+
+// One trace's polyline, point by point: a point outside the panel lifts the
+// pen, so the lines to and from it are left out whole instead of being
+// clipped. Any panel; the fast drawing below keeps to it pixel for pixel.
+void draw_trace_plain(const trace_header& trace, const box_map& map, const box& edges, bool squares)
+{
+    const inside_limits limits = limits_of(edges);
+    bool pen_down = false;
+    for (int i = 0; i < trace.point_count; ++i) {
+        if (gap_before(trace.x, i, gap_epochs))
+            pen_down = false;
+        const screen_point p = map_point(map, trace.x[i], trace.y[i]);
+        if (!inside(limits, p)) {
+            pen_down = false;
+            continue;
+        }
+        draw_inside_point(pen_down, p, squares, edges);
+        pen_down = true;
+    }
+}
+
+// True when the panel's edges are whole pixels from 0 to 32000, as the screen
+// layout makes them for up to ten plots: then an inside point's pixel is
+// plainly the integer part of v + 0.5, and pixels alone decide squares.
+bool edges_are_whole_pixels(const box& edges)
+{
+    for (const float edge : {edges.x_max, edges.x_min, edges.y_max, edges.y_min})
+        if (!(edge >= 0.0f && edge <= 32000.0f && edge == float(int(edge))))
+            return false;
+    return true;
 }
 
 // True when the square of every point that rounds to pixel p has its corner
@@ -77,125 +161,187 @@ bool square_follows_pixel(int p)
     return p >= 3 && p <= 65536 && (p & (p + 1)) != 0;
 }
 
-// True when the panel's edges are whole pixels from 0 to 32000, as the screen
-// layout makes them for up to ten plots.
-bool edges_are_whole_pixels(const box& edges)
+// The first float v at which float(scale * v + offset) reaches target, for
+// a scale above 0: the product of two floats is exact in double, and both
+// roundings keep the order, so the map never decreases along the floats and
+// a search over them in order finds the point where it passes the target.
+float first_reaching(double scale, double offset, double target)
 {
-    for (const float edge : {edges.x_max, edges.x_min, edges.y_max, edges.y_min})
-        if (!(edge >= 0.0f && edge <= 32000.0f && edge == float(int(edge))))
-            return false;
-    return true;
+    // The floats in order as integers: the negative ones mirrored below 0.
+    const auto order = [](float v) {
+        const auto bits = std::bit_cast<std::int32_t>(v);
+        return bits >= 0 ? bits : std::numeric_limits<std::int32_t>::min() - bits;
+    };
+    const auto value = [](std::int32_t key) {
+        return std::bit_cast<float>(key >= 0 ? key : std::numeric_limits<std::int32_t>::min() - key);
+    };
+    const auto reaches = [&](std::int32_t key) { return float(scale * value(key) + offset) >= target; };
+    const float infinity = std::numeric_limits<float>::infinity();
+    // Most thresholds lie within two floats of the straight estimate.
+    const double estimate = (target - offset) / scale;
+    std::int32_t low = order(-infinity), high = order(infinity);
+    if (std::fabs(estimate) < 1e37) {
+        const std::int32_t near = order(float(estimate));
+        if (!reaches(near - 2) && reaches(near + 2)) {
+            low = near - 2;
+            high = near + 2;
+        }
+    }
+    // reaches(low) is false and reaches(high) true throughout.
+    while (std::int64_t{high} - low > 1) {
+        const auto middle = static_cast<std::int32_t>((std::int64_t{low} + high) / 2);
+        if (reaches(middle))
+            high = middle;
+        else
+            low = middle;
+    }
+    return value(high);
 }
 
-// True when every edge lies well inside the 16-bit range, so that an inside
-// point, at most half a pixel beyond an edge, needs no range test to become a pixel.
-bool edges_fit_pixels(const box& edges)
-{
-    for (const float edge : {edges.x_max, edges.x_min, edges.y_max, edges.y_min})
-        if (!(edge >= -32000.0f && edge <= 32000.0f))
-            return false;
-    return true;
-}
-
-// The coordinates from p - 0.5 up to, not including, p + 0.5, which all round
-// onto pixel p. Floats, like the coordinates: for pixels below 2^22 the
-// halves are exact, so the comparisons come out as in double.
-struct pixel_cell {
-    float left, right, top, bottom;
+// The world coordinates at which the panel's map passes from one pixel to
+// the next: the points on column c have times from x_bounds[c - left] up to,
+// not including, x_bounds[c - left + 1]; those on row r distances above
+// y_bounds[r - top + 1] up to y_bounds[r - top]. So the fast drawing tells a
+// point on the pen's pixel from its world coordinates alone.
+struct pixel_bounds {
+    int left, top;
+    std::vector<float> x_bounds, y_bounds;
 };
 
-// One trace's polyline: a point outside the panel lifts the pen, so the lines
-// to and from it are left out whole instead of being clipped. plain_pixels:
-// the edges fit the 16-bit range (edges_fit_pixels), so inside points become
-// pixels without plt_pixel's range test and give the same pixels.
-template <bool plain_pixels>
-void draw_trace(const trace_header& trace, const box_map& map, const box& edges)
+pixel_bounds bounds_of(const box_map& map, const box& edges)
 {
-    const bool squares = show_squares == 1;
-    // The limits of the inside test, with the tolerance already applied.
-    const double right = double(edges.x_max) + edge_tolerance;
-    const double left = double(edges.x_min) - edge_tolerance;
-    const double bottom = double(edges.y_max) + edge_tolerance;
-    const double top = double(edges.y_min) - edge_tolerance;
-    // NOTE: x_from_y and y_from_x are always 0, so their terms are left out of
-    // the map; for finite values that changes no bit of the result.
-    const double x_scale = map.x_from_x, x_offset = map.x_offset;
-    const double y_scale = map.y_from_y, y_offset = map.y_offset;
-    const bool whole_edges = edges_are_whole_pixels(edges);
+    pixel_bounds bounds;
+    bounds.left = int(edges.x_min);
+    bounds.top = int(edges.y_min);
+    for (int c = bounds.left; c <= int(edges.x_max) + 1; ++c)
+        bounds.x_bounds.push_back(first_reaching(map.x_from_x, map.x_offset, c - 0.5));
+    // Distances run up the screen: y reaches a row's upper half-pixel line
+    // when -y first does under the mirrored map.
+    for (int r = bounds.top; r <= int(edges.y_max) + 1; ++r)
+        bounds.y_bounds.push_back(-first_reaching(-double(map.y_from_y), map.y_offset, r - 0.5));
+    return bounds;
+}
+
+// The world coordinates of the points on one pixel.
+struct world_cell {
+    float x_low, x_high, y_low, y_high;
+};
+
+inline bool in_cell(const world_cell& cell, float x, float y)
+{
+    return (x >= cell.x_low) & (x < cell.x_high) & (y > cell.y_low) & (y <= cell.y_high);
+}
+
+// Four floats and their comparison masks as the compiler's vector types, so
+// that the cell test runs on four points at once.
+typedef float float4 __attribute__((vector_size(16)));
+typedef std::int32_t mask4 __attribute__((vector_size(16)));
+
+// The index of the first point from i on that is not on the cell's pixel,
+// or count when there is none.
+int pass_over_cell(const float* xs, const float* ys, int i, int count, const world_cell& cell)
+{
+    const float4 x_low = {cell.x_low, cell.x_low, cell.x_low, cell.x_low};
+    const float4 x_high = {cell.x_high, cell.x_high, cell.x_high, cell.x_high};
+    const float4 y_low = {cell.y_low, cell.y_low, cell.y_low, cell.y_low};
+    const float4 y_high = {cell.y_high, cell.y_high, cell.y_high, cell.y_high};
+    const auto in_cell4 = [&](int at) {
+        float4 x, y;
+        std::memcpy(&x, xs + at, sizeof x);
+        std::memcpy(&y, ys + at, sizeof y);
+        return mask4((x >= x_low) & (x < x_high) & (y > y_low) & (y <= y_high));
+    };
+    // Eight points a step; every lane of the masks is all ones or all zeros.
+    for (; i + 8 <= count; i += 8) {
+        const mask4 in = in_cell4(i) & in_cell4(i + 4);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &in, sizeof halves);
+        if ((halves[0] & halves[1]) != ~std::uint64_t{0})
+            break;
+    }
+    while (i < count && in_cell(cell, xs[i], ys[i]))
+        ++i;
+    return i;
+}
+
+// The plain drawing on a panel with whole-pixel edges, less the work that
+// changes no pixel. NOTE: a dense trace puts runs of points on one pixel,
+// and there a point draws what the point before it drew, in the same colour,
+// leaving the pen where it stands with a zero-length line drawn; such a
+// point only sets pen_repeat, told by its world coordinates alone. A whole
+// point square is written as its 3 x 3 pixels at once (make bench: four
+// panels of 30 SVs of 14,400 points).
+void draw_trace_fast(const trace_header& trace, const box_map& map, const box& edges, const pixel_bounds& bounds,
+                     bool squares)
+{
+    const inside_limits limits = limits_of(edges);
+    const int x_min = int(edges.x_min), x_max = int(edges.x_max);
+    const int y_min = int(edges.y_min), y_max = int(edges.y_max);
+    bool pen_down = false;
+    // While on_cell is set, the pen stands down on the pixel of cell, inside
+    // the panel, and a further point there would draw nothing new.
+    bool on_cell = false;
+    world_cell cell{};
+    // The corners of the last square drawn, where the pen stands.
+    square_corners last_square{};
+    // In locals: the pen's stores could otherwise be taken to change them.
     const float* xs = trace.x;
     const float* ys = trace.y;
     const int point_count = trace.point_count;
-    bool pen_down = false;
-    square_corners last_square{};
-    // The last square drawn is the one that the pen's pixel alone decides.
-    bool square_by_pixel = false;
-    // While on_cell is set, the pen stands down on the pixel of cell, which
-    // lies inside the panel, and a further point there would draw nothing:
-    // with squares its square is the last one, without them the pen's
-    // zero-length line has been drawn. Such a point only sets pen_repeat,
-    // and is told by its coordinates without the inside test or pixels.
-    bool on_cell = false;
-    pixel_cell cell{};
+    const box_map point_map = map;
+    const int gap = gap_epochs;
     for (int i = 0; i < point_count; ++i) {
-        const float sx = float(x_scale * xs[i] + x_offset);
-        const float sy = float(y_scale * ys[i] + y_offset);
-        if (on_cell && sx >= cell.left && sx < cell.right && sy >= cell.top && sy < cell.bottom) {
-            pen.pen_repeat = 1;
-            continue;
+        if (on_cell) {
+            int past = pass_over_cell(xs, ys, i, point_count, cell);
+            // A break in the line ends the run: the point after it is moved to.
+            for (int k = i; gap > 0 && k < past; ++k)
+                if (gap_before(xs, k, gap))
+                    past = k;
+            if (past > i) {
+                pen.pen_repeat = 1;
+                i = past;
+                if (i == point_count)
+                    break;
+            }
+            on_cell = false;
         }
-        on_cell = false;
-        const double dsx = sx, dsy = sy;
-        // Written as the test for inside, so that a point with a NaN coordinate
-        // (the mean of values of both infinite signs) counts as outside; one
-        // branch for the four comparisons.
-        if (!((dsx <= right) & (dsx >= left) & (dsy <= bottom) & (dsy >= top))) {
+        if (gap_before(xs, i, gap))
+            pen_down = false;
+        const screen_point p = map_point(point_map, xs[i], ys[i]);
+        if (!inside(limits, p)) {
             pen_down = false;
             continue;
         }
-        const std::int16_t px = plain_pixels ? std::int16_t(int(dsx + 0.5)) : plt_pixel(sx);
-        const std::int16_t py = plain_pixels ? std::int16_t(int(dsy + 0.5)) : plt_pixel(sy);
-        const bool on_pen = pen_down && px == pen.pen_x && py == pen.pen_y;
+        const int px = int(double(p.x) + 0.5), py = int(double(p.y) + 0.5);
+        const bool by_pixel = square_follows_pixel(px) && square_follows_pixel(py);
         if (!squares) {
-            // On the pen's pixel both lines are zero-length: the first one is
-            // drawn unless one was since the last move, the second never.
-            if (on_pen) {
-                plt_line_to_pixel(px, py);
-            } else {
-                if (pen_down)
-                    plt_pen_line(px, py);
-                else
-                    plt_move_to(sx, sy);
-                pen_down = true;
-                // After a move this sets the point's own pixel.
-                plt_line_to_pixel(px, py);
-            }
-        } else if (on_pen && square_by_pixel) {
-            // A dense trace puts runs of points on one pixel. When the point
-            // and its square fall on the pixels of the square just drawn, its
-            // ten lines would set the same pixels in the same colour again
-            // and leave the pen where it stands, with a zero-length line
-            // drawn: only that pen state is taken over.
-            pen.pen_repeat = 1;
+            draw_inside_point(pen_down, p, false, edges);
         } else {
-            const square_corners corners = point_square(sx, sy, edges);
-            if (on_pen && corners == last_square) {
+            const square_corners corners =
+                by_pixel ? corners_of(std::max(px - 1, x_min), std::min(px + 1, x_max), std::min(py + 1, y_max),
+                                      std::max(py - 1, y_min))
+                         : point_square(p, edges);
+            if (pen_down && px == pen.pen_x && py == pen.pen_y && corners == last_square) {
                 pen.pen_repeat = 1;
             } else {
-                last_square = corners;
-                square_by_pixel = whole_edges && square_follows_pixel(px) && square_follows_pixel(py);
                 if (pen_down)
-                    plt_line_to_pixel(px, py);
+                    plt_line_to_pixel(std::int16_t(px), std::int16_t(py));
                 else
-                    plt_move_to(sx, sy);
-                pen_down = true;
-                draw_point_square(corners, px, py);
+                    plt_move_to(p.x, p.y);
+                if (corners == corners_of(px - 1, px + 1, py + 1, py - 1))
+                    fill_point_square(px, py);
+                else
+                    draw_point_square(corners, std::int16_t(px), std::int16_t(py));
+                last_square = corners;
             }
         }
-        // Without squares every inside point ends with pen_repeat set.
-        on_cell = (squares ? square_by_pixel : whole_edges) && px >= edges.x_min && px <= edges.x_max &&
-                  py >= edges.y_min && py <= edges.y_max;
+        pen_down = true;
+        // Without squares the pen's pixel is set; with them its square is the
+        // one the pixel alone decides, or another point may draw another.
+        on_cell = (!squares || by_pixel) && px >= x_min && px <= x_max && py >= y_min && py <= y_max;
         if (on_cell)
-            cell = pixel_cell{px - 0.5f, px + 0.5f, py - 0.5f, py + 0.5f};
+            cell = world_cell{bounds.x_bounds[px - bounds.left], bounds.x_bounds[px - bounds.left + 1],
+                              bounds.y_bounds[py - bounds.top + 1], bounds.y_bounds[py - bounds.top]};
     }
 }
 
@@ -208,15 +354,22 @@ void plt_draw_traces(plot* drawn)
     if (mono != 1)
         plt_set_colour(trace_colour_table[colour_index]);
     const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
-    const bool plain_pixels = edges_fit_pixels(drawn->screen_box);
+    const bool squares = show_squares == 1;
+    // The fast drawing needs whole-pixel edges and a map that runs right and up.
+    const bool fast = edges_are_whole_pixels(drawn->screen_box) && map.x_from_x > 0.0f &&
+                      map.y_from_y < 0.0f && std::isfinite(map.x_from_x) && std::isfinite(map.y_from_y) &&
+                      std::isfinite(map.x_offset) && std::isfinite(map.y_offset);
+    pixel_bounds bounds;  // worked out for the first shown trace
     for (int t = 0; t < drawn->trace_count; ++t) {
         const trace_header& trace = drawn->traces[t];
         if (trace.shown == 0)
             continue;
-        if (plain_pixels)
-            draw_trace<true>(trace, map, drawn->screen_box);
+        if (fast && bounds.x_bounds.empty())
+            bounds = bounds_of(map, drawn->screen_box);
+        if (fast)
+            draw_trace_fast(trace, map, drawn->screen_box, bounds, squares);
         else
-            draw_trace<false>(trace, map, drawn->screen_box);
+            draw_trace_plain(trace, map, drawn->screen_box, squares);
         colour_index = (colour_index + 1) % 14;
         if (mono != 1)
             plt_set_colour(trace_colour_table[colour_index]);

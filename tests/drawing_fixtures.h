@@ -110,11 +110,10 @@ inline void set_axes(plot& ticked, const tick_setup& time, const tick_setup& dis
 // Ticks that draw nothing: the first lies beyond the last.
 constexpr tick_setup no_ticks = {1, 0, 1, 1, 0, 1, "%.1f"};
 
-// A clean screen, counters, pen and options before every drawing test.
+// A clean screen, pen and options before every drawing test.
 inline void fresh_screen()
 {
     graphics_reset();
-    graphics_reset_counts();
     pen = pen_state{0, 0, 0};
     options_reset();
 }

@@ -16,6 +16,7 @@ struct option_case {
     std::int16_t decimate;               // decimate_step afterwards
     std::int16_t monochrome;             // mono afterwards
     std::vector<int> consumed;           // argument numbers taken as values
+    std::int16_t gap = 0;                // gap_epochs afterwards
 };
 
 struct option_run {
@@ -65,6 +66,14 @@ const option_case option_cases[] = {
     {{"a.cmp", "-MONO", "b.cmp"}, "", 1, 1, 1, {}},
     {{"-mono", "-s", "2", "file", "-x.cmp"},
      "Smoothing: Averaging every 2 points\nUnknown flag -X.CMP found\n", 2, 1, 1, {3}},
+    // -GAP takes its value silently; a bad one is reported like -S and leaves it off.
+    {{"-gap", "120"}, "", 1, 1, 0, {2}, 120},
+    {{"-GAP", "0"}, "-GAP value of 0 is bad, value unchanged\n", 1, 1, 0, {2}},
+    {{"-GAP", "-4"}, "-GAP value of -4 is bad, value unchanged\n", 1, 1, 0, {2}},
+    {{"-GAP", "x.cmp"}, "-GAP value of 0 is bad, value unchanged\n", 1, 1, 0, {2}},
+    {{"-GAP", "40000"}, "-GAP value of 40000 is bad, value unchanged\n", 1, 1, 0, {2}},
+    {{"-GAP", "8", "-GAP", "0"}, "-GAP value of 0 is bad, value unchanged\n", 1, 1, 0, {2, 4}, 8},
+    {{"a.cmp", "-GAP"}, "-GAP value of 0 is bad, value unchanged\n", 1, 1, 0, {}},
 };
 
 }  // namespace
@@ -78,6 +87,7 @@ TEST(OptionPass, SettingsMessagesAndConsumedValues)
         EXPECT_EQ(smooth_count, expected.smooth) << what;
         EXPECT_EQ(decimate_step, expected.decimate) << what;
         EXPECT_EQ(mono, expected.monochrome) << what;
+        EXPECT_EQ(gap_epochs, expected.gap) << what;
         std::vector<int> consumed;
         for (std::size_t i = 0; i < run.consumed.size(); ++i)
             if (run.consumed[i])

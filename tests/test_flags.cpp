@@ -61,7 +61,6 @@ TEST(Flags, PointInTheTopStripGetsItsLabelAtTheBottom)
     EXPECT_EQ(pixel(110, 148), 15);
     EXPECT_EQ(frame_pixels(103, 134, 117, 148), 56);  // 2 + 10 over the bottom edge
     EXPECT_TRUE(text_at(106, 137, "Q"));
-    EXPECT_EQ(graphics_counts().moveto, 2);
 }
 
 TEST(Flags, LabelsStayInsideTheLeftAndRightEdges)
@@ -108,9 +107,10 @@ TEST(Flags, OnlyFlagsInsideTheTimeRangeAreDrawn)
                          {flagged({-1, 0, 200, 201, 100}, {50, 50, 50, 50, 1000},
                                   {{0, 'a'}, {1, 'b'}, {2, 'c'}, {3, 'd'}, {4, 'e'}})});
     draw_flags_of(fixture);
-    EXPECT_EQ(graphics_counts().outtextxy, 3);
-    EXPECT_EQ(graphics_counts().moveto, 1 + 1 + 2);
+    // a and d would be drawn over b and c, where their labels are pushed to the edges.
     EXPECT_TRUE(text_at(10 + 3, 15, "b"));
+    EXPECT_TRUE(text_at(210 - 14 + 3, 15, "c"));
+    EXPECT_TRUE(text_at(106, 137, "e"));  // far above the panel: its label at the bottom
 }
 
 TEST(Flags, ColoursFollowTheShownTraces)
@@ -172,7 +172,6 @@ TEST(Flags, NothingWithoutMarksOrWithBadIndices)
     plot_fixture fixture("F", panel, world, {flagged({100}, {50}, {{0, 'X'}})});
     draw_flags_of(fixture);
     EXPECT_EQ(count_set_screen(), 0);
-    EXPECT_EQ(graphics_counts().moveto + graphics_counts().lineto + graphics_counts().outtextxy, 0);
 
     fresh_screen();
     plot_fixture bad("F", panel, world, {flagged({100}, {50}, {{1, 'X'}, {-1, 'Y'}})});

@@ -136,7 +136,7 @@ void add_on_screen(std::set<pixel>& pixels, const std::set<pixel>& line)
 }
 
 // Every line up to three pixels either way, from the middle of the screen and
-// from its corners, where part of them runs off: alone, and as paths.
+// from its corners, where part of them runs off: alone, and one after another.
 TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
 {
     for (auto [x0, y0] : {pixel{300, 200}, pixel{0, 0}, pixel{639, 479}, pixel{639, 0}}) {
@@ -149,16 +149,12 @@ TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
                 add_on_screen(expected, stepped_line(x0, y0, x0 + dx, y0 + dy));
                 EXPECT_EQ(line_pixels(x0, y0, x0 + dx, y0 + dy), expected)
                     << x0 << "," << y0 << " by " << dx << "," << dy;
-                // As a path of one line, and of that line there and back.
-                graphics_reset();
-                moveto(x0, y0);
-                const int there_and_back[] = {x0 + dx, y0 + dy, x0, y0};
-                lineto_path(there_and_back, 1);
-                EXPECT_EQ(set_pixels(), expected) << x0 << "," << y0 << " by " << dx << "," << dy;
+                // The line there and back.
                 add_on_screen(expected, stepped_line(x0 + dx, y0 + dy, x0, y0));
                 graphics_reset();
                 moveto(x0, y0);
-                lineto_path(there_and_back, 2);
+                lineto(x0 + dx, y0 + dy);
+                lineto(x0, y0);
                 EXPECT_EQ(set_pixels(), expected)
                     << x0 << "," << y0 << " there and back by " << dx << "," << dy;
                 // The path hops from its last point to the next one.
@@ -169,11 +165,10 @@ TEST(GraphicsLines, ShortLinesAndPathsSetTheStepByStepPixels)
                 from_y = to_y;
             }
         graphics_reset();
-        graphics_reset_counts();
         moveto(x0, y0);
-        lineto_path(path.data(), static_cast<int>(path.size() / 2));
+        for (std::size_t i = 0; i < path.size(); i += 2)
+            lineto(path[i], path[i + 1]);
         EXPECT_EQ(set_pixels(), expected_path) << x0 << "," << y0;
-        EXPECT_EQ(graphics_counts().lineto, 49);
         // The position is the path's last point, also off the screen: a line
         // on from it starts there.
         lineto(x0, y0);
@@ -367,40 +362,6 @@ TEST(GraphicsPixels, ReadBackAndNothingOutsideTheScreen)
     EXPECT_EQ(textwidth("X"), 8);
     EXPECT_EQ(textwidth("abc"), 24);
     EXPECT_EQ(textwidth(""), 0);
-}
-
-TEST(GraphicsCounts, EachOperationCountedOnce)
-{
-    graphics_reset();
-    graphics_reset_counts();
-    const int corners[] = {1, 1, 5, 1, 5, 5, 1, 5};
-    moveto(1, 1);
-    lineto(3, 3);
-    lineto(4, 3);
-    fillpoly(4, corners);
-    outtextxy(0, 0, "ab");
-    getpixel(1, 1);
-    setcolor(3);
-    setcolor(4);
-    getcolor();
-    setbkcolor(0);
-    setfillstyle(SOLID_FILL, 2);
-    textwidth("ab");
-    textheight("ab");
-    const graphics_call_counts& counts = graphics_counts();
-    EXPECT_EQ(counts.moveto, 1);
-    EXPECT_EQ(counts.lineto, 2);
-    EXPECT_EQ(counts.fillpoly, 1);
-    EXPECT_EQ(counts.outtextxy, 1);
-    EXPECT_EQ(counts.getpixel, 1);
-    EXPECT_EQ(counts.setcolor, 2);
-    EXPECT_EQ(counts.getcolor, 1);
-    EXPECT_EQ(counts.setbkcolor, 1);
-    EXPECT_EQ(counts.setfillstyle, 1);
-    EXPECT_EQ(counts.textwidth, 1);
-    EXPECT_EQ(counts.textheight, 1);
-    graphics_reset_counts();
-    EXPECT_EQ(graphics_counts().lineto, 0);
 }
 
 // Started off-screen, the device reports success, clears the screen and puts

@@ -31,7 +31,6 @@ TEST(Legend, NameAtTheEdgeThenTheShownSvs)
     EXPECT_TRUE(text_at(50, 3, "A.DAT"));
     EXPECT_TRUE(text_at(100, 3, "SV07 "));
     EXPECT_EQ(count_set(0, 11, 639, 479), 0);
-    EXPECT_EQ(graphics_counts().outtextxy, 2);
     EXPECT_EQ(getcolor(), 15);
 }
 

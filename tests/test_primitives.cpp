@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "drawing_fixtures.h"
@@ -60,8 +61,9 @@ TEST(PixelRounding, TakesTheIntegerPartOfHalfUp)
 }
 
 struct pen_step {
-    bool move;  // a move, else a line
+    bool move;   // a move, else a line
     float x, y;
+    bool drawn;  // for a line: whether it reaches the device
 };
 
 TEST(Pen, DrawsOnlyTheFirstZeroLengthLineSinceAMove)
@@ -69,21 +71,29 @@ TEST(Pen, DrawsOnlyTheFirstZeroLengthLineSinceAMove)
     constexpr float a = 10.0f, b = 20.0f, c = 30.0f;
     const struct {
         std::vector<pen_step> steps;
-        long lines;             // lineto calls reaching the device
-        std::int16_t repeat;    // pen_repeat afterwards
+        std::int16_t repeat;  // pen_repeat afterwards
     } cases[] = {
-        {{{true, a, a}, {false, a, a}, {false, a, a}}, 1, 1},
-        {{{true, a, a}, {false, b, b}, {false, b, b}, {false, c, c}, {false, c, c}}, 3, 1},
-        {{{true, a, a}, {false, a, a}, {true, a, a}, {false, a, a}}, 2, 1},
-        {{{true, a, a}, {false, b, b}, {false, c, c}}, 2, 0},
+        {{{true, a, a, false}, {false, a, a, true}, {false, a, a, false}}, 1},
+        {{{true, a, a, false}, {false, b, b, true}, {false, b, b, true}, {false, c, c, true}, {false, c, c, false}},
+         1},
+        {{{true, a, a, false}, {false, a, a, true}, {true, a, a, false}, {false, a, a, true}}, 1},
+        {{{true, a, a, false}, {false, b, b, true}, {false, c, c, true}}, 0},
         // Points that round onto one pixel count as a zero-length line.
-        {{{true, a, a}, {false, a + 0.3f, a - 0.4f}, {false, a - 0.2f, a}}, 1, 1},
+        {{{true, a, a, false}, {false, a + 0.3f, a - 0.4f, true}, {false, a - 0.2f, a, false}}, 1},
     };
     for (const auto& c : cases) {
         fresh_screen();
-        for (const pen_step& step : c.steps)
+        // Each step in a colour of its own: a line that reaches the device
+        // sets the pixel it ends on in that colour, one that does not leaves it.
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const pen_step& step = c.steps[i];
+            const int before = pixel(plt_pixel(step.x), plt_pixel(step.y));
+            const int colour = static_cast<int>(i) + 1;
+            plt_set_colour(static_cast<std::int16_t>(colour));
             step.move ? plt_move_to(step.x, step.y) : plt_line_to(step.x, step.y);
-        EXPECT_EQ(graphics_counts().lineto, c.lines) << c.steps.size() << " steps";
+            EXPECT_EQ(pixel(pen.pen_x, pen.pen_y), step.drawn ? colour : before)
+                << c.steps.size() << " steps, step " << i;
+        }
         EXPECT_EQ(pen.pen_repeat, c.repeat);
         EXPECT_TRUE(position_is(pen.pen_x, pen.pen_y));
     }
@@ -110,7 +120,6 @@ TEST(FillBox, FillsInTheFillColourOutlinedInTheDrawingColour)
     fresh_screen();
     plt_set_colour(14);
     plt_fill_box(pixel_box{40, 20, 30, 10}, 4);
-    EXPECT_EQ(graphics_counts().fillpoly, 1);
     EXPECT_EQ(pixel(30, 20), 4);                            // inside
     EXPECT_EQ(count_colour(21, 11, 39, 29, 4), 19 * 19);    // the whole inside
     EXPECT_EQ(count_colour(20, 10, 40, 30, 14), 4 * 20);    // the outline
@@ -118,25 +127,26 @@ TEST(FillBox, FillsInTheFillColourOutlinedInTheDrawingColour)
     EXPECT_EQ(getcolor(), 14);
 }
 
-TEST(ClearPanel, ClearsPanelAndLegendStripKeepsLabelsAndColour)
+TEST(ClearPanel, ClearsPanelRimAndLegendStripKeepsTheRestAndColour)
 {
     fresh_screen();
     plot_fixture fixture("A.DAT", box{629, 53, 436, 16}, box{1, 0, 1, 0}, {});
-    // Paint everything, then clear: only the panel and the legend strip go black.
+    // Paint everything, then clear: only the panel with its rim of 4 pixels
+    // and the legend strip go black.
     plt_set_colour(9);
     plt_fill_box(pixel_box{639, 0, 479, 0}, 9);
     plt_set_colour(12);
     plt_clear_panel(fixture.get());
     EXPECT_EQ(getcolor(), 12);
-    EXPECT_EQ(count_colour(53, 16, 629, 436, 0), 577 * 421);  // the panel with its edges
-    EXPECT_EQ(count_colour(53, 3, 639, 11, 0), 587 * 9);      // legend rows 3 to 11
-    EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 577 * 421 + 587 * 9);
-    // Tick labels left of the panel, the gap rows 12 to 15, the time labels below.
-    EXPECT_EQ(pixel(52, 200), 9);
+    EXPECT_EQ(count_colour(49, 12, 633, 440, 0), 585 * 429);  // the panel, edges and rim
+    EXPECT_EQ(count_colour(53, 3, 638, 11, 0), 586 * 9);      // legend rows 3 to 11
+    EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 585 * 429 + 586 * 9);
+    // Tick labels left of the rim, the time labels below it, the screen's last column.
+    EXPECT_EQ(pixel(48, 200), 9);
     EXPECT_EQ(pixel(100, 2), 9);
-    EXPECT_EQ(pixel(100, 12), 9);
-    EXPECT_EQ(pixel(100, 437), 9);
-    EXPECT_EQ(pixel(630, 200), 9);
+    EXPECT_EQ(pixel(100, 441), 9);
+    EXPECT_EQ(pixel(634, 200), 9);
+    EXPECT_EQ(pixel(639, 5), 9);
 }
 
 TEST(TextWidth, EightPixelsACharacter)
@@ -144,6 +154,37 @@ TEST(TextWidth, EightPixelsACharacter)
     EXPECT_EQ(plt_text_width(""), 0);
     EXPECT_EQ(plt_text_width("A.DAT"), 40);
     EXPECT_EQ(plt_text_width("123.42"), 48);
+}
+
+}  // namespace
+
+namespace {
+
+// Fills along the rows and columns take a way of their own; the same corners
+// with the first one repeated at the end (a closing side of no length) take
+// the general polygon fill, and both set the same pixels.
+TEST(FillBox, RectanglesFillAsTheGeneralPolygonFill)
+{
+    std::mt19937 random(640);
+    auto coordinate = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 400; ++round) {
+        const int a = coordinate(-50, 700), b = round % 7 == 0 ? a : coordinate(-50, 700);
+        const int c = coordinate(-50, 530), d = round % 5 == 0 ? c : coordinate(-50, 530);
+        // Corners along a row first, or along a column first.
+        const int corners[2][10] = {{a, c, b, c, b, d, a, d, a, c}, {a, c, a, d, b, d, b, c, a, c}};
+        const int* chosen = corners[round % 2];
+        auto filled = [&](int point_count) {
+            fresh_screen();
+            plt_set_colour(14);
+            setfillstyle(SOLID_FILL, 3);
+            fillpoly(point_count, chosen);
+            return std::vector<std::uint8_t>(graphics_framebuffer(),
+                                             graphics_framebuffer() + screen_width * screen_height);
+        };
+        const std::vector<std::uint8_t> general = filled(5);
+        const std::vector<std::uint8_t> rectangle = filled(4);
+        EXPECT_TRUE(rectangle == general) << a << " " << b << " " << c << " " << d;
+    }
 }
 
 }  // namespace

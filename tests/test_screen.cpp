@@ -124,6 +124,36 @@ TEST(Axes, WideLabelFormatWidensTheMarginButLabelsLoseTheirBlanks)
     EXPECT_TRUE(text_at(109 - 51, 235, "123.42"));
 }
 
+TEST(Axes, ATickAtZeroIsLabelledAsZero)
+{
+    // From -0.3 in steps of 0.1 the float sum reaches -1.49e-08, not 0: it
+    // would read -0.0 or -1.4901e-08. World -0.3 to 0.4 epochs on columns 21
+    // to 629 puts the time tick at column 281.6; world -0.3 to 0.5 m on rows
+    // 16 to 436 puts the distance tick on row 278.5.
+    const struct {
+        bool time_axis;
+        const char* format;
+        const char* label;
+        int x, y;  // the label's top left corner
+    } cases[] = {
+        {true, "%.1f", "0.0", 269, 439},
+        {true, "%11.5g", "0", 277, 439},
+        {false, "%.1f", "0.0", 53 - 27, 274},     // margin 32 + 21, label 24 + 3 left of it
+        {false, "%11.5g", "0", 109 - 11, 274},    // margin 88 + 21, label 8 + 3 left of it
+    };
+    for (const auto& c : cases) {
+        fresh_screen();
+        const tick_setup ticks = {-0.3f, 0.5f, 0.1f, -0.3f, 0.5f, 0.1f, c.format};
+        plot_fixture fixture("Z", box{}, box{0.4f, -0.3f, 0.5f, -0.3f}, {});
+        set_axes(fixture.record, c.time_axis ? ticks : no_ticks, c.time_axis ? no_ticks : ticks);
+        plot* list[] = {fixture.get(), nullptr};
+        plt_draw_screen(list);
+        // Blank before it: no minus sign, no longer label around it.
+        EXPECT_TRUE(text_at(c.x - 8, c.y, std::string(" ") + c.label))
+            << c.format << (c.time_axis ? " time" : " distance");
+    }
+}
+
 TEST(Axes, LabelWidthHasNoEndTolerance)
 {
     // The float sum of 0.1 from 9.0 passes 10.0 a little, so 10.0 is not measured.
@@ -135,24 +165,28 @@ TEST(Axes, TickLoopsAlwaysEnd)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    // Minor time ticks on a panel from column 53 to 629, counted as the
+    // columns they set one row above the bottom edge, off the frame.
     const struct {
         float first, last, step;
-        long ticks;
+        float world_min, world_max;
+        int columns;
     } cases[] = {
-        {0, 0.7f, 0.1f, 8},      // the hundredth of a step takes in the overshooting 0.7
-        {0, 10, 0, 1},           // a zero step
-        {0, 10, -1, 1},          // a negative step
-        {0, 10, nan, 0},
-        {2e7f, 2e7f + 8, 0.5f, 1},  // the step is lost against the value
-        {0, 1e6f, 1e-3f, 1000},  // too many ticks: cut at a thousand
-        {0, inf, 1, 1000},
+        {0, 0.7f, 0.1f, -1, 1, 8},       // the hundredth of a step takes in the overshooting 0.7
+        {0, 10, 0, -1, 1, 1},            // a zero step
+        {0, 10, -1, -1, 1, 1},           // a negative step
+        {0, 10, nan, -1, 1, 0},
+        {2e7f, 2e7f + 8, 0.5f, 2e7f - 2, 2e7f + 2, 1},  // the step is lost against the value
+        {0, 1e6f, 1e-3f, 0, 1, 575},     // cut at a thousand: 0 to 0.999, none past the panel
+        {0, inf, 1, 0, 2000, 288},       // cut at a thousand: 0 to 999 on columns 53 to 341
     };
     for (const auto& c : cases) {
         fresh_screen();
-        plot_fixture fixture("T", box{629, 53, 436, 16}, box{10, 0, 1, 0}, {});
+        plot_fixture fixture("T", box{629, 53, 436, 16}, box{c.world_max, c.world_min, 1, 0}, {});
         set_axes(fixture.record, tick_setup{c.first, c.last, c.step, 1, 0, 1, "%.1f"}, no_ticks);
         plt_draw_frame(fixture.get());
-        EXPECT_EQ(graphics_counts().moveto - 1, c.ticks) << c.first << " " << c.last << " " << c.step;
+        EXPECT_EQ(count_set(54, 435, 628, 435) + count_set(630, 435, 639, 435), c.columns)
+            << c.first << " " << c.last << " " << c.step;
     }
 }
 

@@ -2,6 +2,7 @@
 // prev_index each plot keeps, after a sequence of keys from the first screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -189,11 +190,10 @@ TEST(Select, EmptyListDrawsNothing)
     plot_list list = nullptr;
     plot_list_create(&list);
     graphics_reset();
-    graphics_reset_counts();
     plt_select(list, SELECT_NEXT);
     plt_select(list, SELECT_ALL);
-    const graphics_call_counts& counts = graphics_counts();
-    EXPECT_EQ(counts.fillpoly + counts.lineto + counts.outtextxy + counts.moveto, 0);
+    const std::uint8_t* screen = graphics_framebuffer();
+    EXPECT_TRUE(std::all_of(screen, screen + screen_width * screen_height, [](std::uint8_t c) { return c == 0; }));
     std::free(list);
 }
 

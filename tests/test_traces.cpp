@@ -41,8 +41,8 @@ TEST(Traces, InsideUpToHalfAPixelBeyondEachEdge)
         plot_fixture fixture("T", panel, world, {shown_trace({50, c.wx}, {50, c.wy})});
         plt_draw_traces(fixture.get());
         // The dot at the first point, then the line to the second only if it is inside.
-        EXPECT_EQ(graphics_counts().lineto, c.inside ? 2 : 1) << c.wx << ", " << c.wy;
-        EXPECT_EQ(graphics_counts().moveto, 1);
+        EXPECT_EQ(pixel(60, 60), 15);
+        EXPECT_EQ(count_set_screen() > 1, c.inside) << c.wx << ", " << c.wy;
     }
 }
 
@@ -55,7 +55,6 @@ TEST(Traces, AnOutsidePointBreaksTheLineWhole)
         show_squares = 0;
         plot_fixture fixture("T", panel, world, {shown_trace({20, 50, 80}, {50, middle, 50})});
         plt_draw_traces(fixture.get());
-        EXPECT_EQ(graphics_counts().moveto, 2) << middle;
         EXPECT_EQ(pixel(30, 60), 15);
         EXPECT_EQ(pixel(90, 60), 15);
         EXPECT_EQ(count_set_screen(), 2) << middle;  // no part of the lines to the outside point
@@ -72,21 +71,23 @@ TEST(Traces, LoneInsidePointShowsAsAPixelOrItsSquare)
         EXPECT_EQ(pixel(50, 60), 15);
         EXPECT_EQ(count_set(49, 59, 51, 61), squares ? 9 : 1);
         EXPECT_EQ(count_set_screen(), squares ? 9 : 1);
-        EXPECT_EQ(graphics_counts().lineto, squares ? 9 : 1);
     }
 }
 
-TEST(Traces, ConnectedPointsMakeTwoLineCallsOrTenWithSquares)
+TEST(Traces, ConnectedPointsAreJoinedWithOrWithoutSquares)
 {
     for (std::int16_t squares : {0, 1}) {
         fresh_screen();
         show_squares = squares;
         plot_fixture fixture("T", panel, world, {shown_trace({20, 40, 60}, {50, 60, 50})});
         plt_draw_traces(fixture.get());
-        // Every further point makes 2 line calls (10 with squares); without
-        // squares its second, zero-length one is the pen's repeat and goes no further.
-        EXPECT_EQ(graphics_counts().lineto, squares ? 9 + 10 + 10 : 1 + 1 + 1);
-        EXPECT_EQ(pixel(40, 55), 15);  // on the line from (30, 60) to (50, 50)
+        // Two lines of 21 pixels from (30, 60) over (50, 50) to (70, 60),
+        // sharing their middle end; with squares, 3 x 3 around each point,
+        // which take in 2, 3 and 2 pixels of the lines.
+        EXPECT_EQ(pixel(40, 55), 15);
+        EXPECT_EQ(pixel(60, 55), 15);
+        EXPECT_EQ(count_set(29, 59, 31, 61), squares ? 9 : 2);
+        EXPECT_EQ(count_set_screen(), squares ? 41 + 3 * 9 - 7 : 41);
     }
 }
 
@@ -118,10 +119,12 @@ TEST(Traces, SquaresAreCutBackAtTheEdges)
 // ten line calls (two without squares): the reference for the drawing that
 // passes over repeats.
 void draw_trace_point_by_point(const trace_header& trace, const box& s, const box_map& map,
-                               bool squares = true)
+                               bool squares = true, int gap = 0)
 {
     bool pen_down = false;
     for (int i = 0; i < trace.point_count; ++i) {
+        if (gap > 0 && i > 0 && std::fabs(double(trace.x[i]) - trace.x[i - 1]) > gap)
+            pen_down = false;
         const float sx = float(double(map.x_from_x) * trace.x[i] + double(map.x_from_y) * trace.y[i] +
                                map.x_offset);
         const float sy = float(double(map.y_from_x) * trace.x[i] + double(map.y_from_y) * trace.y[i] +
@@ -192,7 +195,8 @@ TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
 
 // Random panels and wandering traces, drawn with and without squares, against
 // the point-by-point drawing: pixels and pen alike. The panels have whole,
-// fractional, negative and far-off edges and sit near pixels 256 and 512;
+// fractional, negative and far-off edges and sit near pixels 256 and 512,
+// some over world values around zero;
 // the traces dwell on pixels, step to their neighbours, touch the half
 // pixels where rounding turns, leave the panel and hold NaN values.
 TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
@@ -226,8 +230,8 @@ TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
         }
         const box panel = {x_min + width, x_min, y_min + height, y_min};
         // The world box equals the panel, flipped: world x is screen x.
-        const box world = {panel.x_max, panel.x_min, std::max(panel.y_max, panel.y_min) + 1,
-                           std::min(panel.y_max, panel.y_min)};
+        box world = {panel.x_max, panel.x_min, std::max(panel.y_max, panel.y_min) + 1,
+                     std::min(panel.y_max, panel.y_min)};
         std::vector<float> x, y;
         double wx = panel.x_min + uniform(0, width), wy = world.y_min + uniform(0, height);
         for (int k = 0; k < 3000; ++k) {
@@ -253,6 +257,17 @@ TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
             x.push_back(float(wx));
             y.push_back(float(wy));
         }
+        // Around zero, where the floats lie densest, on a half-pixel line:
+        // many a time or distance there falls on one screen coordinate.
+        if (scene % 5 == 4) {
+            const float x_centre = std::floor(panel.x_min + width / 2) + 0.5f;
+            const float y_centre = std::floor(world.y_min + height / 2) + 0.5f;
+            for (float& v : x)
+                v -= x_centre;
+            for (float& v : y)
+                v -= y_centre;
+            world = box{world.x_max - x_centre, world.x_min - x_centre, world.y_max - y_centre, world.y_min - y_centre};
+        }
         plot_fixture fixture("T", panel, world, {shown_trace(x, y)});
         for (std::int16_t squares : {0, 1}) {
             fresh_screen();
@@ -271,6 +286,87 @@ TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
             EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat) << "scene " << scene;
         }
     }
+}
+
+TEST(Traces, GapBreaksTheLineBetweenTwoPasses)
+{
+    // Two passes of one epoch steps, 40 epochs apart, on row 60: with -GAP
+    // below 40 no pixel joins them; at 40 or off the line runs across.
+    std::vector<float> x, y;
+    for (int k = 10; k <= 30; ++k) {
+        x.push_back(float(k));
+        y.push_back(50);
+    }
+    for (int k = 70; k <= 90; ++k) {
+        x.push_back(float(k));
+        y.push_back(50);
+    }
+    const struct {
+        std::int16_t gap;
+        bool joined;
+    } cases[] = {{0, true}, {39, false}, {1, false}, {40, true}};
+    // Whole edges and edges between pixels, which the drawing takes different ways.
+    for (const box& edges : {panel, box{110.5f, 10, 110, 10.25f}})
+        for (const auto& c : cases)
+            for (std::int16_t squares : {0, 1}) {
+                fresh_screen();
+                gap_epochs = c.gap;
+                show_squares = squares;
+                plot_fixture fixture("T", edges, world, {shown_trace(x, y)});
+                plt_draw_traces(fixture.get());
+                const box_map map = plt_box_map(edges, world);
+                const int row = plt_pixel(float(double(map.y_from_y) * 50 + map.y_offset));
+                const int last = plt_pixel(float(double(map.x_from_x) * 30 + map.x_offset));
+                const int first = plt_pixel(float(double(map.x_from_x) * 70 + map.x_offset));
+                // Between the squares of the passes' facing ends.
+                EXPECT_EQ(count_set(last + 2, 0, first - 2, screen_height - 1), c.joined ? first - last - 3 : 0)
+                    << c.gap << " " << squares << " " << edges.x_max;
+                // Every point keeps its square: the second pass's first point
+                // too; without squares the line reaches it from the left.
+                EXPECT_EQ(count_set(first - 1, row - 1, first + 1, row + 1), squares ? 9 : c.joined ? 3 : 2)
+                    << c.gap << " " << squares;
+            }
+    gap_epochs = 0;
+}
+
+TEST(Traces, GapsInRunsOnOnePixelBreakTheLineAsPointByPoint)
+{
+    // Epochs in steps of 1 and now and then 37, some 180 to a column: runs
+    // of points on one pixel hold breaks, and the pixels and the pen come
+    // out as in the point-by-point drawing.
+    std::mt19937 random(1111);
+    std::vector<float> x, y;
+    double epoch = 0;
+    for (int k = 0; k < 4000; ++k) {
+        epoch += std::uniform_int_distribution<int>(0, 9)(random) == 0 ? 37 : 1;
+        x.push_back(float(epoch));
+        y.push_back(float(50 + 30 * std::sin(k / 300.0)));
+    }
+    const box wide = {float(std::ceil(epoch)), 0, 100, 0};
+    // And a trace that ends with a break on the pixel its run stands on:
+    // a hundredth of the time range to a column, so b lies on column 30.
+    const float b = 0.2f * wide.x_max;
+    const std::vector<float> end_x = {b, b + 1, b + 2, b + 0.004f * wide.x_max}, end_y(4, 50.0f);
+    for (const auto& [xs, ys] : {std::pair{x, y}, std::pair{end_x, end_y}}) {
+        plot_fixture fixture("T", panel, wide, {shown_trace(xs, ys)});
+        for (std::int16_t squares : {0, 1})
+            for (std::int16_t gap : {0, 5, 36, 40}) {
+                fresh_screen();
+                draw_trace_point_by_point(fixture.headers[0], panel, plt_box_map(panel, wide), squares == 1, gap);
+                const std::vector<std::uint8_t> expected(graphics_framebuffer(),
+                                                         graphics_framebuffer() + screen_width * screen_height);
+                const pen_state expected_pen = pen;
+                fresh_screen();
+                show_squares = squares;
+                gap_epochs = gap;
+                plt_draw_traces(fixture.get());
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), graphics_framebuffer()))
+                    << xs.size() << " points, gap " << gap << ", squares " << squares;
+                EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat)
+                    << xs.size() << " points, gap " << gap << ", squares " << squares;
+            }
+    }
+    gap_epochs = 0;
 }
 
 TEST(Traces, ColoursCycleOverShownTracesOnly)
@@ -314,7 +410,6 @@ TEST(Traces, NoShownTraceDrawsNothing)
     plt_set_colour(3);
     plt_draw_traces(fixture.get());
     EXPECT_EQ(count_set_screen(), 0);
-    EXPECT_EQ(graphics_counts().lineto, 0);
     EXPECT_EQ(getcolor(), 3);
 }
 
