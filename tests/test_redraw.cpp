@@ -88,6 +88,8 @@ const redraw_scene scenes[] = {
     {"three files", {{3, 7, 12, 5}, {7, 12, 20}, {12, 3}}, 1, 0, false},
     {"one file without squares, mono", {{3, 7, 12, 5}}, 0, 1, false},
     {"four files, titles overlapping", {{1, 2, 3}, {2, 3}, {3, 1}, {1}}, 1, 0, false},
+    {"nine files, bottom labels up in the legend strips", {{1, 2}, {2}, {1, 2}, {2, 1}, {1}, {2}, {1}, {2}, {1, 2}}, 1, 0,
+     false},
     {"ten files, panels without height", {{1, 2}, {2}, {1, 2}, {2, 1}, {1}, {2}, {1}, {2}, {1, 2}, {2, 1}}, 1, 0,
      false},
     {"a flag beyond the distance range", {{3, 7}, {7, 3}}, 1, 0, true},
