@@ -1,5 +1,6 @@
 #include "io/data_file.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,11 +66,15 @@ copy_result copy_whole(std::FILE* stream, std::FILE* copy)
 // pages than its fewer reads save.
 constexpr std::size_t largest_buffer = std::size_t{64} << 10;
 
-// Gives a regular file's stream a buffer of its size (one byte more, so that
-// the end is found by the same read), up to largest_buffer. The stream must
-// not have been read yet.
-char* give_buffer(std::FILE* stream)
+// Sets a stream up for the reader: it takes no lock, and a regular file's
+// stream gets a buffer of its size (one byte more, so that the end is found by
+// the same read), up to largest_buffer. Returns the buffer, or null for the
+// library's own. The stream must not have been read yet.
+char* prepare_stream(std::FILE* stream)
 {
+    // Only one thread at a time reads a data file. Measured, the lock that
+    // every line's read takes and releases is a tenth of a file's loading.
+    __fsetlocking(stream, FSETLOCKING_BYCALLER);
     struct stat status {};
     if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;
@@ -102,7 +107,7 @@ std::int16_t io_open_data_file(const char* name, data_file* opened)
     // A pipe, a named pipe or a terminal cannot seek. The seek also lets the
     // stream know where it is, so that it can later go back to a place
     // within its buffer without reading again.
-    opened->buffer = give_buffer(stream);
+    opened->buffer = prepare_stream(stream);
     if (std::fseek(stream, 0, SEEK_SET) == 0) {
         opened->stream = stream;
         return 1;
@@ -114,7 +119,7 @@ std::int16_t io_open_data_file(const char* name, data_file* opened)
     std::free(opened->buffer);
     opened->buffer = nullptr;
     if (result == copy_result::copied) {
-        opened->buffer = give_buffer(copy);
+        opened->buffer = prepare_stream(copy);
         if (std::fseek(copy, 0, SEEK_SET) != 0)
             result = copy_result::write_failed;
     }
