@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "drawing_fixtures.h"
@@ -198,7 +199,8 @@ TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
 // fractional, negative and far-off edges and sit near pixels 256 and 512,
 // some over world values around zero;
 // the traces dwell on pixels, step to their neighbours, touch the half
-// pixels where rounding turns, leave the panel and hold NaN values.
+// pixels where rounding turns, leave the panel and hold NaN, infinite and
+// huge values in either coordinate; drawn with -GAP too.
 TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
 {
     std::mt19937 random(1994);
@@ -249,9 +251,13 @@ TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
             } else if (turn < 0.98) {  // anywhere, mostly outside
                 wx = panel.x_min + uniform(-20, width + 20);
                 wy = world.y_min + uniform(-20, height + 20);
-            } else {
-                x.push_back(wx);
-                y.push_back(std::numeric_limits<float>::quiet_NaN());
+            } else {  // a value with no place on the screen, in time or distance
+                const float infinity = std::numeric_limits<float>::infinity();
+                const float odd[] = {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 3e38f, -1e20f};
+                const float v = odd[random() % 5];
+                const bool in_time = chance(0.5);
+                x.push_back(in_time ? v : float(wx));
+                y.push_back(in_time ? float(wy) : v);
                 continue;
             }
             x.push_back(float(wx));
@@ -269,18 +275,20 @@ TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
             world = box{world.x_max - x_centre, world.x_min - x_centre, world.y_max - y_centre, world.y_min - y_centre};
         }
         plot_fixture fixture("T", panel, world, {shown_trace(x, y)});
-        for (std::int16_t squares : {0, 1}) {
+        // With -GAP 2 the walk's longer steps break the line.
+        for (const auto& [squares, gap] : {std::pair<std::int16_t, int>{0, 0}, {1, 0}, {0, 2}, {1, 2}}) {
             fresh_screen();
-            draw_trace_point_by_point(fixture.headers[0], panel, plt_box_map(panel, world), squares == 1);
+            draw_trace_point_by_point(fixture.headers[0], panel, plt_box_map(panel, world), squares == 1, gap);
             const std::vector<std::uint8_t> expected(graphics_framebuffer(),
                                                      graphics_framebuffer() + screen_width * screen_height);
             const pen_state expected_pen = pen;
             fresh_screen();
             show_squares = squares;
+            gap_epochs = std::int16_t(gap);
             plt_draw_traces(fixture.get());
             const std::vector<std::uint8_t> drawn(graphics_framebuffer(),
                                                   graphics_framebuffer() + screen_width * screen_height);
-            EXPECT_TRUE(drawn == expected) << "scene " << scene << ", squares " << squares;
+            EXPECT_TRUE(drawn == expected) << "scene " << scene << ", squares " << squares << ", gap " << gap;
             EXPECT_EQ(pen.pen_x, expected_pen.pen_x) << "scene " << scene;
             EXPECT_EQ(pen.pen_y, expected_pen.pen_y) << "scene " << scene;
             EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat) << "scene " << scene;
