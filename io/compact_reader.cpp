@@ -555,6 +555,9 @@ std::int16_t store_pass(reader& r)
         return refuse(r, "Read error in data file");
     // The end of the data closes the groups still open.
     for (int i = 0; i < r.filled->trace_count; ++i) {
+        // Fewer points than counted: the file was cut short between the passes.
+        if (r.filled->traces[i].point_count != r.state.counted_points[i])
+            return refuse(r, "More data points or flags than counted");
         if (r.state.group_count[i] != 0)
             close_group(r.filled->traces[i], r.reciprocal, r.state.group_count[i]);
     }

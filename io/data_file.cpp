@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "io/messages.h"
 
@@ -21,43 +22,89 @@ std::int16_t refuse(const char* format, const char* name)
     return -1;
 }
 
-enum class copy_result { copied, read_failed, write_failed };
-
-// Writes all of a chunk, however the system splits it.
-bool write_whole(int descriptor, const char* chunk, std::size_t size)
+// Writes all of a chunk at offset, however the system splits it.
+bool write_whole(int descriptor, const char* chunk, std::size_t size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t written = write(descriptor, chunk, size);
+        const ssize_t written = pwrite(descriptor, chunk, size, offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
         chunk += written;
         size -= static_cast<std::size_t>(written);
+        offset += written;
     }
     return true;
 }
 
-// Copies everything the stream still holds into the temporary file. Both are
-// read and written below their streams, so that the copy can still be given
-// its buffer.
-copy_result copy_whole(std::FILE* stream, std::FILE* copy)
+// A stream that cannot go back, read through a copy of what was read of it:
+// bytes come from the stream the first time and are kept in the copy, from
+// which a read after going back takes them again. The stream is read only
+// as far as the reader reads, as a regular file is, so that one that never
+// ends (or goes on after its data) is read no further than its data.
+struct copied_stream {
+    const char* name;
+    std::FILE* stream;
+    std::FILE* copy;  // an unlinked temporary file
+    off_t copied;     // bytes of the stream kept in the copy
+    off_t position;   // where the reader stands
+    bool refused;     // the failure was reported
+};
+
+ssize_t read_copied(void* cookie, char* buffer, std::size_t size)
 {
-    char chunk[65536];
-    const int descriptor = fileno(stream);
-    for (;;) {
-        const ssize_t got = read(descriptor, chunk, sizeof chunk);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return copy_result::read_failed;
-        }
-        if (!write_whole(fileno(copy), chunk, static_cast<std::size_t>(got)))
-            return copy_result::write_failed;
+    auto* source = static_cast<copied_stream*>(cookie);
+    const int copy = fileno(source->copy);
+    if (source->position < source->copied) {
+        const std::size_t held = std::size_t(source->copied - source->position);
+        ssize_t got;
+        do
+            got = pread(copy, buffer, size < held ? size : held, source->position);
+        while (got < 0 && errno == EINTR);
+        if (got > 0)
+            source->position += got;
+        return got;
     }
-    return copy_result::copied;
+    ssize_t got;
+    do
+        got = read(fileno(source->stream), buffer, size);
+    while (got < 0 && errno == EINTR);
+    const bool kept = got <= 0 || write_whole(copy, buffer, std::size_t(got), source->copied);
+    if (got < 0 || !kept) {
+        const int error = errno;
+        if (!source->refused)
+            io_print_error(got < 0 ? "Could not read file '%s'\n" : "Could not copy file '%s'\n", source->name);
+        source->refused = true;
+        errno = error;
+        return -1;
+    }
+    source->copied += got;
+    source->position += got;
+    return got;
+}
+
+// Goes back, or forward within what was copied.
+int seek_copied(void* cookie, off64_t* position, int whence)
+{
+    auto* source = static_cast<copied_stream*>(cookie);
+    const off64_t target = whence == SEEK_SET ? *position : whence == SEEK_CUR ? source->position + *position : -1;
+    if (target < 0 || target > source->copied) {
+        errno = EINVAL;
+        return -1;
+    }
+    source->position = off_t(target);
+    *position = target;
+    return 0;
+}
+
+int close_copied(void* cookie)
+{
+    auto* source = static_cast<copied_stream*>(cookie);
+    std::fclose(source->stream);
+    std::fclose(source->copy);
+    delete source;
+    return 0;
 }
 
 // Large enough that a file takes few reads, small enough to come from the
@@ -114,23 +161,23 @@ std::int16_t io_open_data_file(const char* name, data_file* opened)
     }
     // tmpfile's file has no name: it goes when it is closed, or with the program.
     std::FILE* copy = std::tmpfile();
-    copy_result result = copy != nullptr ? copy_whole(stream, copy) : copy_result::write_failed;
-    std::fclose(stream);
-    std::free(opened->buffer);
-    opened->buffer = nullptr;
-    if (result == copy_result::copied) {
-        opened->buffer = prepare_stream(copy);
-        if (std::fseek(copy, 0, SEEK_SET) != 0)
-            result = copy_result::write_failed;
+    std::FILE* copied = nullptr;
+    if (copy != nullptr) {
+        auto* source = new (std::nothrow) copied_stream{name, stream, copy, 0, 0, false};
+        if (source != nullptr)
+            copied = fopencookie(source, "r", cookie_io_functions_t{read_copied, nullptr, seek_copied, close_copied});
+        if (copied == nullptr)
+            delete source;
     }
-    if (result != copy_result::copied) {
+    if (copied == nullptr) {
         if (copy != nullptr)
             std::fclose(copy);
+        std::fclose(stream);
         io_close_data_file(opened);
-        return refuse(result == copy_result::read_failed ? "Could not read file '%s'\n" : "Could not copy file '%s'\n",
-                      name);
+        return refuse("Could not copy file '%s'\n", name);
     }
-    opened->stream = copy;
+    __fsetlocking(copied, FSETLOCKING_BYCALLER);
+    opened->stream = copied;
     return 1;
 }
 

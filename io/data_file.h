@@ -12,12 +12,15 @@ struct data_file {
 };
 
 // Opens the named file for reading. A stream that cannot go back (a pipe, a
-// named pipe, a terminal) is first copied whole into an unlinked temporary
-// file, which is then read as any file would be. A file is read through a
-// buffer of 64 KiB, so that reading it takes few system calls. Returns 1, or -1 after
-// printing why on standard error: "Could not open file '%s'\n" (a directory
-// too), "Could not read file '%s'\n" when reading it failed part-way, or
-// "Could not copy file '%s'\n" when the temporary copy could not be written.
+// named pipe, a terminal) is read through an unlinked temporary file that
+// keeps a copy of what was read of it, so that it loads as any file would,
+// and is read no further than the reader reads. A file is read through a
+// buffer of 64 KiB, so that reading it takes few system calls. Returns 1, or
+// -1 after printing why on standard error: "Could not open file '%s'\n" (a
+// directory too), or "Could not copy file '%s'\n" when no temporary copy
+// can be made. Reading such a stream later prints "Could not read file '%s'\n"
+// when it fails part-way, or "Could not copy file '%s'\n" when the copy
+// cannot be written, and the reader then refuses the file.
 std::int16_t io_open_data_file(const char* name, data_file* opened);
 
 // Closes a file io_open_data_file opened.

@@ -258,6 +258,9 @@ const stream_case stream_cases[] = {
      two_counted + "Will now read data points into memory\nMore data points or flags than counted\nFile: t.cmp\n"},
     {"more flags in the second pass", {two_epochs, {SIZE_MAX, SIZE_MAX}, true, "COMPACT\nSVS 1:a\n1 1\n5\n-1\n6F\n"},
      two_counted + "Will now read data points into memory\nMore data points or flags than counted\nFile: t.cmp\n"},
+    // The file was cut short between the passes: never shown half-read.
+    {"fewer points in the second pass", {two_epochs, {SIZE_MAX, SIZE_MAX}, true, "COMPACT\nSVS 1:a\n1 1\n5\n"},
+     two_counted + "Will now read data points into memory\nMore data points or flags than counted\nFile: t.cmp\n"},
 };
 
 // Lines that begin with no letter before the header line are passed over by

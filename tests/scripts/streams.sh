@@ -67,6 +67,21 @@ if command -v taskset >/dev/null; then
     grep -q '^First line of data file is empty!$' twice-side/out.txt || fail "a pipe named twice was read twice"
 fi
 
+# A stream is read only as far as the reader reads, as a regular file is:
+# one that never ends is refused at its first line, and data followed by
+# endless text loads as the data alone.
+yes | timeout 10 "$drovik" -QUIT /dev/stdin >endless.txt 2>&1
+[[ $? == 255 ]] && grep -qx 'File is not COMPACT format, can not read' endless.txt ||
+    fail "an endless stream was not refused at its first line: $(head -n 3 endless.txt)"
+run data-then-endless bash -c '{ cat "$1"; yes; } | timeout 10 "$2" -DUMP -QUIT /dev/stdin' _ "$data" "$drovik"
+same data-then-endless regular-stdin
+
+# A copy that cannot be written (a size limit on files) refuses the stream
+# rather than show it half-read.
+(trap '' XFSZ; ulimit -f 20; cat "$data" | "$drovik" -QUIT /dev/stdin >no-copy.txt 2>&1; echo $? >no-copy-status.txt)
+[[ $(cat no-copy-status.txt) == 255 ]] && grep -qx "Could not copy file '/dev/stdin'" no-copy.txt &&
+    grep -qx 'Read error in data file' no-copy.txt || fail "a stream whose copy failed was not refused: $(tail -n 4 no-copy.txt)"
+
 # A large file read from disk, and the same bytes through a pipe, cost far
 # less memory than their size: 96 MB of ignored lines before the data.
 {
