@@ -39,14 +39,15 @@ window_id=$(timeout 20 xdotool search --sync --name '^drovik$' | head -n 1)
 xdotool windowfocus --sync "$window_id"
 xdotool key --window "$window_id" n Right a m d
 wait_for_pages 1 || fail "the window's D wrote no page"
-sleep 0.5
-xwd -silent -id "$window_id" >shot.xwd
-
 cmp -s drovik.ps ../offscreen/drovik.ps || fail "the window's drovik.ps differs from the off-screen one"
 
 # Every screen pixel of the page against the window, which shows the screen
-# at twice its size: screen pixel (x, y) is window pixel (2x, 2y).
-python3 - shot.xwd drovik.ps <<'PYTHON' || fail "the window does not show the dumped screen"
+# at twice its size: screen pixel (x, y) is window pixel (2x, 2y). A loaded
+# desktop may show the last redraw a moment late, so the picture is taken
+# again a few times before it counts as wrong.
+window_shows_page() {
+    xwd -silent -id "$window_id" >shot.xwd
+    python3 - shot.xwd drovik.ps <<'PYTHON'
 import struct, sys
 DISPLAY = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
@@ -80,6 +81,13 @@ if len(colours) < 8:
 if bad:
     sys.exit('%d pixels differ' % bad)
 PYTHON
+}
+shown=no
+for _ in 1 2 3 4 5; do
+    sleep 0.5
+    window_shows_page 2>shot.txt && { shown=yes; break; }
+done
+[[ $shown == yes ]] || fail "the window does not show the dumped screen: $(cat shot.txt)"
 
 xdotool key --window "$window_id" q
 wait_for_drovik "Q"
@@ -112,6 +120,7 @@ drovik_pid=$!
 exec 3>keys
 window_id=$(timeout 20 xdotool search --sync --name '^drovik$' | head -n 1)
 [[ -n $window_id ]] || fail "keys beside a pipe: no window named drovik"
+xdotool windowfocus --sync "$window_id"
 xdotool key --window "$window_id" n d
 wait_for_pages 1 || fail "keys beside a pipe: the window's D wrote no page"
 printf 'ad' >&3
@@ -145,6 +154,7 @@ if drovik.poll() is not None or os.path.exists('drovik.ps'):
 if termios.tcgetattr(terminal) != before:
     drovik.kill()
     sys.exit('the terminal was switched')
+subprocess.run(['xdotool', 'windowfocus', '--sync', found[0]])
 subprocess.run(['xdotool', 'key', '--window', found[0], 'd', 'q'])
 status = drovik.wait(timeout=10)
 if status != 0 or not os.path.exists('drovik.ps'):
