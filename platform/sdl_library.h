@@ -11,6 +11,7 @@
 #define SDL_FUNCTIONS_USED(F)                                                                    \
     F(InitSubSystem) F(QuitSubSystem) F(Quit) F(SetHint) F(GetError) F(GetCurrentVideoDriver)   \
     F(GetDisplayUsableBounds) F(GetDesktopDisplayMode) F(CreateWindow) F(DestroyWindow)         \
+    F(ShowWindow)                                                                               \
     F(CreateRenderer) F(DestroyRenderer) F(RenderSetLogicalSize) F(RenderSetIntegerScale)       \
     F(GetRendererOutputSize) F(CreateTexture) F(DestroyTexture) F(LockTexture) F(UnlockTexture) \
     F(SetRenderDrawColor) F(RenderClear) F(RenderCopy) F(RenderPresent) F(StartTextInput)      \

@@ -116,8 +116,12 @@ window_result window_open(const char** reason)
         return WINDOW_OFFSCREEN;
     }
     const int scale = desktop_scale();
+    // Hidden until its renderer is made: a renderer that needs other window
+    // flags makes SDL replace the window, and the desktop would see a first
+    // window come and go.
     window = sdl.CreateWindow("drovik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              screen_width * scale, screen_height * scale, SDL_WINDOW_RESIZABLE);
+                              screen_width * scale, screen_height * scale,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         window_result result = fail();
         *reason = failure.c_str();
@@ -132,6 +136,7 @@ window_result window_open(const char** reason)
         *reason = failure.c_str();
         return result;
     }
+    sdl.ShowWindow(window);
     window_fit_picture();
     display_watch(window);
     sdl.StartTextInput();

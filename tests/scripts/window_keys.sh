@@ -34,7 +34,7 @@ cd window
 # memory of their own until the end: their leaks are not drovik's.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$drovik" "$data" </dev/null >stdout.txt 2>&1 &
 drovik_pid=$!
-window_id=$(timeout 20 xdotool search --sync --name '^drovik$' | head -n 1)
+window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
 [[ -n $window_id ]] || { fail "no window named drovik"; exit 1; }
 xdotool windowfocus --sync "$window_id"
 xdotool key --window "$window_id" n Right a m d
@@ -118,7 +118,7 @@ mkfifo keys
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$drovik" "$data" <keys >stdout.txt 2>&1 &
 drovik_pid=$!
 exec 3>keys
-window_id=$(timeout 20 xdotool search --sync --name '^drovik$' | head -n 1)
+window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
 [[ -n $window_id ]] || fail "keys beside a pipe: no window named drovik"
 xdotool windowfocus --sync "$window_id"
 xdotool key --window "$window_id" n d
@@ -141,7 +141,7 @@ import os, pty, subprocess, sys, termios, time
 master, terminal = pty.openpty()
 before = termios.tcgetattr(terminal)
 drovik = subprocess.Popen(sys.argv[1:], stdin=terminal, stdout=subprocess.DEVNULL)
-found = subprocess.run(['timeout', '20', 'xdotool', 'search', '--sync', '--name', '^drovik$'],
+found = subprocess.run(['timeout', '20', 'xdotool', 'search', '--sync', '--onlyvisible', '--name', '^drovik$'],
                        capture_output=True, text=True).stdout.split()
 if not found:
     drovik.kill()

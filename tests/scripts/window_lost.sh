@@ -21,7 +21,7 @@ lose() {
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$drovik" "$data" </dev/null >stdout.txt 2>stderr.txt &
     drovik_pid=$!
     local window_id
-    window_id=$(timeout 20 xdotool search --sync --name '^drovik$' | head -n 1)
+    window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
     if [[ -n $window_id ]]; then
         $how "$window_id"
     else

@@ -66,7 +66,7 @@ expect_output "SDL_VIDEODRIVER=offscreen" told.txt "off-screen 113 closed"
 start_in_window() {
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$probe" >"$1" 2>"$1.err" </dev/null &
   probe_pid=$!
-  window_id=$(timeout 10 xdotool search --sync --name '^drovik$' | head -1)
+  window_id=$(timeout 10 xdotool search --sync --onlyvisible --name '^drovik$' | head -1)
   for _ in $(seq 100); do
     grep -q . "$1" && break
     sleep 0.1
