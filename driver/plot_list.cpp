@@ -1,16 +1,15 @@
 #include "driver/plot_list.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "io/messages.h"
 
 namespace {
 
 [[noreturn]] void out_of_memory()
 {
-    // After what standard output holds, so that a shared pipe keeps the order.
-    std::fflush(stdout);
-    std::fputs("Memory allocation error, can not continue\n", stderr);
-    std::exit(-1);
+    io_print_error("Memory allocation error, can not continue\n");
+    io_end_program();
 }
 
 }  // namespace
