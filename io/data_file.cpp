@@ -115,15 +115,15 @@ constexpr std::size_t largest_buffer = std::size_t{64} << 10;
 
 // Sets a stream up for the reader: it takes no lock, and a regular file's
 // stream gets a buffer of its size (one byte more, so that the end is found by
-// the same read), up to largest_buffer. Returns the buffer, or null for the
-// library's own. The stream must not have been read yet.
-char* prepare_stream(std::FILE* stream)
+// the same read), up to largest_buffer. status is the file's, zero when it
+// could not be had. Returns the buffer, or null for the library's own. The
+// stream must not have been read yet.
+char* prepare_stream(std::FILE* stream, const struct stat& status)
 {
     // Only one thread at a time reads a data file. Measured, the lock that
     // every line's read takes and releases is a tenth of a file's loading.
     __fsetlocking(stream, FSETLOCKING_BYCALLER);
-    struct stat status {};
-    if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!S_ISREG(status.st_mode))
         return nullptr;
     const std::size_t size = std::size_t(status.st_size) < largest_buffer ? std::size_t(status.st_size) + 1 : largest_buffer;
     char* buffer = static_cast<char*>(std::malloc(size));
@@ -146,7 +146,9 @@ std::int16_t io_open_data_file(const char* name, data_file* opened)
     // A directory opens on Linux but cannot be read as a file, so it counts
     // as a file that cannot be opened.
     struct stat status {};
-    if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (fstat(fileno(stream), &status) != 0)
+        status = {};
+    if (S_ISDIR(status.st_mode)) {
         std::fclose(stream);
         errno = EISDIR;
         return refuse("Could not open file '%s'\n", name);
@@ -154,7 +156,7 @@ std::int16_t io_open_data_file(const char* name, data_file* opened)
     // A pipe, a named pipe or a terminal cannot seek. The seek also lets the
     // stream know where it is, so that it can later go back to a place
     // within its buffer without reading again.
-    opened->buffer = prepare_stream(stream);
+    opened->buffer = prepare_stream(stream, status);
     if (std::fseek(stream, 0, SEEK_SET) == 0) {
         opened->stream = stream;
         return 1;
