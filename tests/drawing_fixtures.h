@@ -118,6 +118,12 @@ inline void fresh_screen()
     options_reset();
 }
 
+// Every pixel of the screen as it stands, to compare one drawing with another.
+inline std::vector<std::uint8_t> screen_now()
+{
+    return std::vector<std::uint8_t>(graphics_framebuffer(), graphics_framebuffer() + screen_width * screen_height);
+}
+
 inline int pixel(int x, int y)
 {
     return graphics_framebuffer()[y * screen_width + x];

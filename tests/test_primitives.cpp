@@ -178,8 +178,7 @@ TEST(FillBox, RectanglesFillAsTheGeneralPolygonFill)
             plt_set_colour(14);
             setfillstyle(SOLID_FILL, 3);
             fillpoly(point_count, chosen);
-            return std::vector<std::uint8_t>(graphics_framebuffer(),
-                                             graphics_framebuffer() + screen_width * screen_height);
+            return screen_now();
         };
         const std::vector<std::uint8_t> general = filled(5);
         const std::vector<std::uint8_t> rectangle = filled(4);

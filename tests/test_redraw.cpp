@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_fixtures.h"
 #include "driver/key_loop.h"
 #include "driver/options.h"
 #include "driver/plot_list.h"
@@ -21,6 +22,8 @@
 #include "plot/screen.h"
 
 namespace {
+
+using drawing_test::screen_now;
 
 // One file's plot as loading leaves it: every SV a wave over the same epochs
 // that reaches the distance range's top and bottom, flagged there, at its
@@ -94,11 +97,6 @@ const redraw_scene scenes[] = {
      false},
     {"a flag beyond the distance range", {{3, 7}, {7, 3}}, 1, 0, true},
 };
-
-std::vector<std::uint8_t> screen_now()
-{
-    return std::vector<std::uint8_t>(graphics_framebuffer(), graphics_framebuffer() + screen_width * screen_height);
-}
 
 TEST(Redraw, AfterEveryKeyTheScreenIsAFreshDrawingOfTheSelection)
 {

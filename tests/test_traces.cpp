@@ -179,13 +179,11 @@ TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
         plot_fixture fixture("T", c.panel, c.world, {shown_trace(c.x, c.y)});
         fresh_screen();
         draw_trace_point_by_point(fixture.headers[0], c.panel, plt_box_map(c.panel, c.world));
-        const std::vector<std::uint8_t> expected(graphics_framebuffer(),
-                                                 graphics_framebuffer() + screen_width * screen_height);
+        const std::vector<std::uint8_t> expected = screen_now();
         const pen_state expected_pen = pen;
         fresh_screen();
         plt_draw_traces(fixture.get());
-        const std::vector<std::uint8_t> drawn(graphics_framebuffer(),
-                                              graphics_framebuffer() + screen_width * screen_height);
+        const std::vector<std::uint8_t> drawn = screen_now();
         EXPECT_TRUE(drawn == expected) << c.x.size() << " points";
         EXPECT_EQ(pen.pen_x, expected_pen.pen_x);
         EXPECT_EQ(pen.pen_y, expected_pen.pen_y);
@@ -279,15 +277,13 @@ TEST(Traces, RandomTracesDrawEveryPixelOfThePointByPointDrawing)
         for (const auto& [squares, gap] : {std::pair<std::int16_t, int>{0, 0}, {1, 0}, {0, 2}, {1, 2}}) {
             fresh_screen();
             draw_trace_point_by_point(fixture.headers[0], panel, plt_box_map(panel, world), squares == 1, gap);
-            const std::vector<std::uint8_t> expected(graphics_framebuffer(),
-                                                     graphics_framebuffer() + screen_width * screen_height);
+            const std::vector<std::uint8_t> expected = screen_now();
             const pen_state expected_pen = pen;
             fresh_screen();
             show_squares = squares;
             gap_epochs = std::int16_t(gap);
             plt_draw_traces(fixture.get());
-            const std::vector<std::uint8_t> drawn(graphics_framebuffer(),
-                                                  graphics_framebuffer() + screen_width * screen_height);
+            const std::vector<std::uint8_t> drawn = screen_now();
             EXPECT_TRUE(drawn == expected) << "scene " << scene << ", squares " << squares << ", gap " << gap;
             EXPECT_EQ(pen.pen_x, expected_pen.pen_x) << "scene " << scene;
             EXPECT_EQ(pen.pen_y, expected_pen.pen_y) << "scene " << scene;
@@ -361,8 +357,7 @@ TEST(Traces, GapsInRunsOnOnePixelBreakTheLineAsPointByPoint)
             for (std::int16_t gap : {0, 5, 36, 40}) {
                 fresh_screen();
                 draw_trace_point_by_point(fixture.headers[0], panel, plt_box_map(panel, wide), squares == 1, gap);
-                const std::vector<std::uint8_t> expected(graphics_framebuffer(),
-                                                         graphics_framebuffer() + screen_width * screen_height);
+                const std::vector<std::uint8_t> expected = screen_now();
                 const pen_state expected_pen = pen;
                 fresh_screen();
                 show_squares = squares;
