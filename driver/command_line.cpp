@@ -61,6 +61,16 @@ void set_count(std::int16_t& setting, const char* argument, const char* good_for
     }
 }
 
+// The value argument after option i, marked as taken so that the file pass
+// skips it; null when the option is the last argument.
+const char* take_value(int argc, char** argv, int i, std::vector<bool>& consumed)
+{
+    if (i + 1 >= argc)
+        return nullptr;
+    consumed[i + 1] = true;
+    return argv[i + 1];
+}
+
 void upper_case_from_second(char* argument)
 {
     for (char* c = argument + 1; *c != '\0'; ++c)
@@ -80,11 +90,7 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             continue;
         upper_case_from_second(argument);
         if (std::strcmp(argument, "-S") == 0 || std::strcmp(argument, "-D") == 0) {
-            const char* value = nullptr;
-            if (i + 1 < argc) {
-                value = argv[i + 1];
-                consumed[i + 1] = true;
-            }
+            const char* value = take_value(argc, argv, i, consumed);
             if (argument[1] == 'S')
                 set_count(smooth_count, value, "Smoothing: Averaging every %d points\n",
                           "-S value of %s is bad, value unchanged\n");
@@ -92,12 +98,7 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
                 set_count(decimate_step, value, "Decimating: Taking every %d points\n",
                           "-D value of %s is bad, value unchanged\n");
         } else if (std::strcmp(argument, "-GAP") == 0) {
-            const char* value = nullptr;
-            if (i + 1 < argc) {
-                value = argv[i + 1];
-                consumed[i + 1] = true;
-            }
-            set_count(gap_epochs, value, nullptr, "-GAP value of %s is bad, value unchanged\n");
+            set_count(gap_epochs, take_value(argc, argv, i, consumed), nullptr, "-GAP value of %s is bad, value unchanged\n");
         } else if (std::strcmp(argument, "-MONO") == 0) {
             mono = 1;
         } else if (std::strcmp(argument, "-ALL") == 0) {

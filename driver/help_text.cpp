@@ -49,11 +49,18 @@ constexpr const char* usage_text =
 
 }  // namespace
 
+void print_version_line()
+{
+    std::printf("Version date: %s\n", version_date);
+}
+
 bool print_help_or_version(const start_actions& actions)
 {
-    if (actions.help)
+    if (actions.help) {
         std::fputs(usage_text, stdout);
-    else if (actions.version)
-        std::printf("drovik %s\nVersion date: %s\n", DROVIK_VERSION, version_date);
+    } else if (actions.version) {
+        std::printf("drovik %s\n", DROVIK_VERSION);
+        print_version_line();
+    }
     return actions.help || actions.version;
 }

@@ -1,4 +1,5 @@
-// The texts of -HELP and -VERSION, which the program prints instead of a run.
+// The texts of -HELP and -VERSION, which the program prints instead of a run,
+// and the version date line that also ends a run.
 #pragma once
 
 #include "driver/command_line.h"
@@ -6,3 +7,6 @@
 // Prints the usage text when -HELP was given, else the version when -VERSION
 // was, both to standard output; false when neither was asked for.
 bool print_help_or_version(const start_actions& actions);
+
+// Prints "Version date: " and the version date, as every run's last line.
+void print_version_line();

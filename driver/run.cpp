@@ -19,15 +19,6 @@
 #include "plot/flags.h"
 #include "plot/screen.h"
 
-namespace {
-
-void print_version_line()
-{
-    std::printf("Version date: %s\n", version_date);
-}
-
-}  // namespace
-
 int drovik_run(int argc, char** argv)
 {
     // The plots live as long as the program: they are released only by its end,

@@ -21,12 +21,17 @@ start_virtual_display() {
 # start_window_test DROVIK SOURCE_DIR: script_setup, with the program
 # (drovik_pid) and the display (xvfb_pid) the test starts ended on exit too,
 # and no video driver named: a run takes the display's unless it names one.
+# Sets window_asan_options, the ASAN_OPTIONS for a run that opens a window.
 start_window_test() {
     script_setup "$@"
     unset SDL_VIDEODRIVER
     xvfb_pid=""
     drovik_pid=""
     trap 'end_window_test' EXIT
+    # For a run with a window under the sanitizers: the desktop libraries that
+    # a window brings in keep memory of their own until the end, and their
+    # leaks are not drovik's.
+    window_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 }
 end_window_test() {
     # Under set -e too: what has already ended is no failure here.

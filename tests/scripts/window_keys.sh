@@ -30,9 +30,7 @@ mkdir offscreen window
 start_virtual_display
 
 cd window
-# Under the sanitizers, the desktop libraries that a window brings in keep
-# memory of their own until the end: their leaks are not drovik's.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$drovik" "$data" </dev/null >stdout.txt 2>&1 &
+ASAN_OPTIONS="$window_asan_options" "$drovik" "$data" </dev/null >stdout.txt 2>&1 &
 drovik_pid=$!
 window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
 [[ -n $window_id ]] || { fail "no window named drovik"; exit 1; }
@@ -102,12 +100,12 @@ offscreen_page() {  # directory, keys
 }
 offscreen_page offscreen-nd 'nd'
 mkdir piped
-(cd piped && printf 'nd' | ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+(cd piped && printf 'nd' | ASAN_OPTIONS="$window_asan_options" \
     timeout 20 "$drovik" "$data" >stdout.txt 2>&1) || fail "keys from a pipe: status $?"
 cmp -s piped/drovik.ps offscreen-nd/drovik.ps || fail "keys from a pipe: drovik.ps differs from the off-screen one"
 mkdir from-file
 printf 'nd' >from-file/keys.txt
-(cd from-file && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+(cd from-file && ASAN_OPTIONS="$window_asan_options" \
     timeout 20 "$drovik" "$data" <keys.txt >stdout.txt 2>&1) || fail "keys from a file: status $?"
 cmp -s from-file/drovik.ps offscreen-nd/drovik.ps || fail "keys from a file: drovik.ps differs from the off-screen one"
 
@@ -115,7 +113,7 @@ cmp -s from-file/drovik.ps offscreen-nd/drovik.ps || fail "keys from a file: dro
 offscreen_page offscreen-both 'ndadld'
 mkdir both && cd both
 mkfifo keys
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$drovik" "$data" <keys >stdout.txt 2>&1 &
+ASAN_OPTIONS="$window_asan_options" "$drovik" "$data" <keys >stdout.txt 2>&1 &
 drovik_pid=$!
 exec 3>keys
 window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
@@ -136,7 +134,7 @@ cd ..
 # A terminal on standard input beside the window is left alone: its bytes are
 # no keys and its settings stay; the window's keys act.
 mkdir terminal && cd terminal
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 60 python3 - "$drovik" "$data" <<'PYTHON' ||
+ASAN_OPTIONS="$window_asan_options" timeout 60 python3 - "$drovik" "$data" <<'PYTHON' ||
 import os, pty, subprocess, sys, termios, time
 master, terminal = pty.openpty()
 before = termios.tcgetattr(terminal)

@@ -57,7 +57,7 @@ bgi graphics drivers must be in current directory"
 # A window loads SDL2 (and the desktop's libraries after it).
 if command -v Xvfb >/dev/null; then
     start_virtual_display
-    libraries=$(loaded env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    libraries=$(loaded env ASAN_OPTIONS="$window_asan_options" \
         "$drovik" "$data" -QUIT)
     grep -q 'libSDL2' <<<"$libraries" || fail "a window does not load SDL2: $libraries"
 else

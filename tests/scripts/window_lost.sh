@@ -18,7 +18,7 @@ lose() {
     local name=$1 how=$2
     mkdir "$name" && cd "$name" || return
     start_virtual_display
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$drovik" "$data" </dev/null >stdout.txt 2>stderr.txt &
+    ASAN_OPTIONS="$window_asan_options" "$drovik" "$data" </dev/null >stdout.txt 2>stderr.txt &
     drovik_pid=$!
     local window_id
     window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)

@@ -64,7 +64,7 @@ expect_output "SDL_VIDEODRIVER=offscreen" told.txt "off-screen 113 closed"
 # extensions that SDL unloads at its end) leave blocks behind that are not
 # drovik's; leak checks stay on for the off-screen runs above.
 start_in_window() {
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$probe" >"$1" 2>"$1.err" </dev/null &
+  ASAN_OPTIONS="$window_asan_options" "$probe" >"$1" 2>"$1.err" </dev/null &
   probe_pid=$!
   window_id=$(timeout 10 xdotool search --sync --onlyvisible --name '^drovik$' | head -1)
   for _ in $(seq 100); do
