@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/large_screen.h"
-#include "driver/options.h"
+#include "io/options.h"
 #include "platform/graphics.h"
 #include "plot/flags.h"
 #include "plot/screen.h"

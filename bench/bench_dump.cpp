@@ -11,7 +11,7 @@
 
 #include "bench/large_screen.h"
 #include "driver/key_loop.h"
-#include "driver/options.h"
+#include "io/options.h"
 #include "hardcopy/postscript.h"
 #include "platform/graphics.h"
 #include "plot/flags.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 #include "io/axis_ticks.h"
 #include "io/load_plot.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "hardcopy/postscript.h"
 
 namespace {

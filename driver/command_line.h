@@ -22,5 +22,3 @@ struct start_actions {
 // place. consumed[i] becomes true for every argument taken as a -S or -D value.
 start_actions read_options(int argc, char** argv, std::vector<bool>& consumed);
 
-// The version date, printed in the version line and the status line.
-constexpr const char* version_date = "06/12/94";

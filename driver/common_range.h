@@ -1,7 +1,7 @@
 // -YTOGETHER: one distance range for all plots.
 #pragma once
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 
 // Gives every plot the smallest distance range that holds all plots' ranges
 // and recomputes its distance axis. The time ranges stay as they are.

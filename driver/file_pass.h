@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 
 // Loads every argument that is neither an option nor an option's value and
 // returns how many loaded. Files load side by side, on up to one thread per

@@ -2,7 +2,7 @@
 // text, for scripts that want the flagged epochs without reading the screen.
 #pragma once
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 
 // Prints one line per flag to standard output, in file order, then trace
 // order, then point order: the file name, "SV" with the SV number in two

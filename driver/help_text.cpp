@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "plot/screen.h"
+
 namespace {
 
 // One line per option and per key, so that a reader of the terminal finds

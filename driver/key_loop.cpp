@@ -1,6 +1,6 @@
 #include "driver/key_loop.h"
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
 #include "platform/keyboard.h"

@@ -8,7 +8,7 @@
 // Every other key, extended keys included, is ignored without a message.
 #pragma once
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 
 // Reads and handles keys until Q.
 void run_key_loop(plot_list list);

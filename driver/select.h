@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 
 // The commands of plt_select.
 constexpr std::int16_t SELECT_NEXT = 1;   // the trace after the leading plot's shown trace

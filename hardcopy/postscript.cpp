@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "platform/graphics.h"
 
 namespace {

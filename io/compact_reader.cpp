@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "io/labelled_alloc.h"
 #include "io/messages.h"
 #include "io/number_scan.h"

@@ -2,17 +2,10 @@
 
 #include <cstring>
 
-#include "platform/keyboard.h"
-
 namespace {
 
 constexpr unsigned char escape = 27;
-// Longer than any sequence a terminal sends for the keys below, such as
-// ESC [ 2 4 ; 5 ~ (Ctrl+F12).
-constexpr int longest_sequence = 12;
-
-unsigned char pending[longest_sequence];  // ESC and what followed it so far
-int pending_count = 0;
+constexpr int longest_sequence = longest_key_sequence;
 
 enum class match { complete, prefix, none };
 
@@ -61,7 +54,7 @@ int letter_key(unsigned char letter, bool after_o)
 }
 
 // ESC [ with parameters and a final byte: pending[2 .. pending_count - 1].
-sequence_result match_csi()
+sequence_result match_csi(const unsigned char* pending, int pending_count)
 {
     const unsigned char last = pending[pending_count - 1];
     for (int i = 2; i < pending_count - 1; ++i)
@@ -88,7 +81,7 @@ sequence_result match_csi()
 }
 
 // What pending[0 .. pending_count - 1], starting with ESC, amounts to.
-sequence_result match_pending()
+sequence_result match_pending(const unsigned char* pending, int pending_count)
 {
     if (pending_count == 1)
         return {match::prefix, 0};
@@ -110,63 +103,54 @@ sequence_result match_pending()
             return {match::complete, KEY_F1 + (pending[3] - 'A')};
         return {match::none, 0};
     }
-    return match_csi();
+    return match_csi(pending, pending_count);
 }
 
-void decode_byte(unsigned char byte);
+void decode_byte(key_decoder* decoder, unsigned char byte, std::string* keys);
 
-// The ESC that starts pending was the Escape key; what followed it are keys of
-// their own, and one of them may start a new sequence.
-void give_up_sequence()
+// The ESC that starts the pending bytes was the Escape key; what followed it
+// are keys of their own, and one of them may start a new sequence.
+void give_up_sequence(key_decoder* decoder, std::string* keys)
 {
     unsigned char rest[longest_sequence];
-    const int rest_count = pending_count - 1;
-    std::memcpy(rest, pending + 1, static_cast<std::size_t>(rest_count));
-    pending_count = 0;
-    keyboard_push(escape);
+    const int rest_count = decoder->pending_count - 1;
+    std::memcpy(rest, decoder->pending + 1, static_cast<std::size_t>(rest_count));
+    decoder->pending_count = 0;
+    keys->push_back(static_cast<char>(escape));
     for (int i = 0; i < rest_count; ++i)
-        decode_byte(rest[i]);
+        decode_byte(decoder, rest[i], keys);
 }
 
-void decode_byte(unsigned char byte)
+void decode_byte(key_decoder* decoder, unsigned char byte, std::string* keys)
 {
-    if (pending_count == 0) {
+    if (decoder->pending_count == 0) {
         if (byte == escape)
-            pending[pending_count++] = byte;
+            decoder->pending[decoder->pending_count++] = byte;
         else
-            keyboard_push(byte);
+            keys->push_back(static_cast<char>(byte));
         return;
     }
-    pending[pending_count++] = byte;
-    const sequence_result result = match_pending();
+    decoder->pending[decoder->pending_count++] = byte;
+    const sequence_result result = match_pending(decoder->pending, decoder->pending_count);
     if (result.kind == match::complete) {
-        pending_count = 0;
-        keyboard_push_extended(result.scan_code);
+        decoder->pending_count = 0;
+        keys->push_back(0);
+        keys->push_back(static_cast<char>(result.scan_code));
     } else if (result.kind == match::none) {
-        give_up_sequence();
+        give_up_sequence(decoder, keys);
     }
 }
 
 }  // namespace
 
-void keyboard_decode_input(const unsigned char* bytes, int count)
+void key_decode(key_decoder* decoder, const unsigned char* bytes, int count, std::string* keys)
 {
     for (int i = 0; i < count; ++i)
-        decode_byte(bytes[i]);
+        decode_byte(decoder, bytes[i], keys);
 }
 
-bool keyboard_sequence_pending()
+void key_decode_flush(key_decoder* decoder, std::string* keys)
 {
-    return pending_count > 0;
-}
-
-void keyboard_flush_sequence()
-{
-    while (pending_count > 0)
-        give_up_sequence();
-}
-
-void key_sequence_forget()
-{
-    pending_count = 0;
+    while (decoder->pending_count > 0)
+        give_up_sequence(decoder, keys);
 }

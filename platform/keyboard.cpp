@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <string>
 
 #include "platform/key_sequences.h"
 #include "platform/terminal.h"
@@ -15,6 +16,7 @@ namespace {
 
 std::deque<unsigned char> keys;  // waiting keys, oldest first; grows as needed
 bool input_ended = false;        // standard input has ended: reads give Q
+key_decoder decoder{};           // a terminal sequence of standard input's, not yet complete
 
 // How long the rest of a terminal sequence may lag behind its ESC. A terminal
 // sends a key's sequence in one write, so this only matters over slow links;
@@ -112,10 +114,29 @@ void keyboard_end_of_input()
     input_ended = true;
 }
 
+void keyboard_decode_input(const unsigned char* bytes, int count)
+{
+    std::string decoded;
+    key_decode(&decoder, bytes, count, &decoded);
+    keys.insert(keys.end(), decoded.begin(), decoded.end());
+}
+
+bool keyboard_sequence_pending()
+{
+    return decoder.pending_count > 0;
+}
+
+void keyboard_flush_sequence()
+{
+    std::string decoded;
+    key_decode_flush(&decoder, &decoded);
+    keys.insert(keys.end(), decoded.begin(), decoded.end());
+}
+
 void keyboard_reset()
 {
     keys.clear();
-    key_sequence_forget();
+    decoder.pending_count = 0;
     input_ended = false;
 }
 

@@ -1,6 +1,6 @@
 #include "plot/flags.h"
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "platform/graphics.h"
 #include "plot/primitives.h"
 #include "plot/traces.h"

@@ -3,7 +3,7 @@
 // the bottom of the panel. Nothing while show_marks is 0.
 #pragma once
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 
 void plt_draw_flags(plot_list list);
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/command_line.h"
 #include "platform/graphics.h"
 #include "plot/legend.h"
 #include "plot/primitives.h"

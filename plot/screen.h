@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
+
+// The version date, shown in the status line and in the version line.
+constexpr const char* version_date = "06/12/94";
 
 // Clears and draws the whole screen, setting every plot's screen_box.
 void plt_draw_screen(plot_list list);

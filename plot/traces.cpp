@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "platform/graphics.h"
 #include "plot/primitives.h"
 

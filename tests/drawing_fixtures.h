@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device_position.h"
-#include "driver/options.h"
+#include "io/options.h"
 #include "io/plot.h"
 #include "platform/font8x8.h"
 #include "platform/graphics.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "driver/options.h"
+#include "io/options.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "io/compact_reader.h"
 #include "io/plot.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver/key_loop.h"
-#include "driver/options.h"
-#include "driver/plot_list.h"
+#include "io/options.h"
+#include "io/plot_list.h"
 #include "driver/select.h"
 #include "io/axis_ticks.h"
 #include "io/load_plot.h"

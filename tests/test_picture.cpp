@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
-#include "driver/plot_list.h"
+#include "io/options.h"
+#include "io/plot_list.h"
 #include "io/load_plot.h"
 #include "platform/graphics.h"
 #include "platform/print_screen.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 
 TEST(PlotList, GrowsInLoadOrderAndEndsWithNull)
 {

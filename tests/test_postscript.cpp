@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "hardcopy/postscript.h"
 #include "platform/graphics.h"
 

@@ -13,8 +13,8 @@
 
 #include "drawing_fixtures.h"
 #include "driver/key_loop.h"
-#include "driver/options.h"
-#include "driver/plot_list.h"
+#include "io/options.h"
+#include "io/plot_list.h"
 #include "io/axis_ticks.h"
 #include "io/load_plot.h"
 #include "platform/graphics.h"

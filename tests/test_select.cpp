@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "driver/key_loop.h"
-#include "driver/options.h"
-#include "driver/plot_list.h"
+#include "io/options.h"
+#include "io/plot_list.h"
 #include "driver/select.h"
 #include "platform/graphics.h"
 

@@ -2,7 +2,7 @@
 // loads them, then drawn into the off-screen framebuffer (first with its first
 // SV, then with every SV and the flags, as the keys F and A would show it),
 // with the drawing settings chosen by the first byte.
-#include "driver/options.h"
+#include "io/options.h"
 #include "driver/select.h"
 #include "plot/flags.h"
 #include "plot/screen.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
-#include "driver/options.h"
+#include "io/options.h"
 #include "io/labelled_alloc.h"
 #include "io/load_plot.h"
 

@@ -1,4 +1,4 @@
-#include "driver/plot_list.h"
+#include "io/plot_list.h"
 
 #include <cstdlib>
 

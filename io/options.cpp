@@ -1,4 +1,4 @@
-#include "driver/options.h"
+#include "io/options.h"
 
 std::int16_t y_together = 0;
 std::int16_t smooth_count = 1;
