@@ -28,6 +28,7 @@ struct trace_flag {
 struct trace_header {
     std::int16_t point_count;  // points stored in x and y (0 is possible)
     std::int16_t sv;           // SV number from the header line's entry
+    char name[5];              // the SV's name ("G05", "R07", "E112"); a COMPACT file's SV n is "G" and n in two digits
     std::int16_t shown;        // 1 when the trace is drawn in its panel, else 0
     float* x;                  // owned: epoch of the first value averaged into each point
     float* y;                  // owned: value, or mean of up to smooth_count values (native unit)
@@ -69,6 +70,11 @@ struct plot {
     box world_box;             // the data range (epochs, metres), widened where empty
     axis time_axis;            // x: "TIME" in "epochs"
     axis distance_axis;        // y: "DISTANCE" in "mm", "cm", "m" or "km"
+    std::int16_t named_svs;    // 1: the file names its SVs (COMPACT2, COMPACT3) and the legend shows the names
+    std::int16_t knows_times;  // 1: the header gave the first epoch's time and the sample interval
+    double start_time;         // GPS clock time of epoch start_epoch, seconds since MJD 0 (0 h on 1858-11-17)
+    double start_epoch;        // the epoch at start_time
+    double sample_interval;    // seconds from one epoch to the next
 };
 
 // A plot with every field zero, or null when memory ran out.
