@@ -626,7 +626,15 @@ std::int16_t io_rdfl(const char* file_name, std::FILE* stream, plot* filled)
     r.filled = filled;
     // Messages name the file as the plot will hold it.
     copy_file_name(filled, file_name);
-    const std::int16_t result = read_file(r);
+    std::int16_t result = -1;
+    // A file loading beside others stops by an exception when memory runs
+    // out, to load again alone: its working arrays must not stay taken.
+    try {
+        result = read_file(r);
+    } catch (...) {
+        release_state(r.state);
+        throw;
+    }
     release_state(r.state);
     return result;
 }

@@ -20,11 +20,12 @@ struct message_piece {
 // The messages of one file's loading, in the order they were written.
 struct message_log {
     std::vector<message_piece> pieces;
-    bool ended_program;  // io_end_program was called: the program ends after these messages
+    bool ended_program;  // io_end_program was called: the loading stopped there
+    bool dropped;        // the messages are dropped rather than kept
 };
 
 // What io_end_program throws while the thread keeps a log: the loading that
-// called it stops there; the program ends once its log is written out.
+// called it stops there, and its caller decides how the program goes on.
 struct loading_ended {};
 
 // Prints a message on standard output.
@@ -43,6 +44,5 @@ void io_print_error(const char* format, ...) __attribute__((format(printf, 1, 2)
 // to the streams again.
 void io_keep_messages(message_log* log);
 
-// Writes a log's messages to the streams in their order. When its loading
-// ended the program, the program ends here, with exit status 255.
+// Writes a log's messages to the streams in their order.
 void io_write_messages(const message_log& log);
