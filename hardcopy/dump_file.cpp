@@ -125,14 +125,17 @@ void plt_dump_screen()
 {
     bool created = false;
     std::size_t size = 0;
+    // Held from before the file can be created: a signal between its
+    // creation and its page would leave an empty drovik.ps behind.
+    sigset_t previous;
+    block_ending_signals(previous);
     const int fd = open_locked_dump_file(created, size);
     if (fd < 0) {
         std::fputs("Could not open drovik.ps in plt_dump_screen\n", stderr);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return;
     }
     const std::string page = ps_page_text(size == 0);
-    sigset_t previous;
-    block_ending_signals(previous);
     const bool written = write_whole(fd, page);
     if (!written)
         take_back(fd, created, size);
