@@ -22,8 +22,9 @@ for signal in TERM INT HUP; do
         case=$signal-$start
         mkdir "$case"
         [[ $start == existing ]] && cp reference/one-page.ps "$case/drovik.ps"
-        (cd "$case" && exec strace -qq -o /dev/null -e trace=flock -e inject=flock:signal=SIG$signal:when=1 \
-            "$drovik" -DUMP -QUIT "$a" </dev/null >/dev/null 2>&1) 2>/dev/null
+        # Run from a shell of its own, whose report of the signal goes nowhere.
+        bash -c 'cd "$1" && strace -qq -o /dev/null -e trace=flock -e inject=flock:signal=SIG$2:when=1 \
+            "$3" -DUMP -QUIT "$4" </dev/null >/dev/null 2>&1' - "$case" "$signal" "$drovik" "$a" 2>/dev/null
         status=$?
         expected=reference/one-page.ps
         [[ $start == existing ]] && expected=reference/two-pages.ps
