@@ -1,5 +1,6 @@
 #include "driver/file_pass.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
@@ -165,6 +166,9 @@ struct loading_thread {
 
 constexpr std::size_t stack_size = std::size_t{512} << 10;
 
+// The largest buffer a data file is read through (io_open_data_file).
+constexpr std::size_t largest_file_buffer = std::size_t{64} << 10;
+
 bool start_thread(job_queue& queue, loading_thread* started)
 {
     const std::size_t guard = std::size_t(sysconf(_SC_PAGESIZE));
@@ -279,6 +283,56 @@ void load_again_alone(job_queue& queue, std::vector<loading_thread>& threads, pl
         queue.loaded_count += load_alone(queue.jobs[i].name, list);
 }
 
+// The smaller of the limits on address space and on data, or RLIM_INFINITY.
+rlim_t memory_limit()
+{
+    rlim_t smallest = RLIM_INFINITY;
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit {};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur < smallest)
+            smallest = limit.rlim_cur;
+    }
+    return smallest;
+}
+
+// The address space the process holds, in bytes; 0 when not known. Read
+// without the C library's streams, whose buffers would come from the heap
+// and leave it parted otherwise than one by one does.
+unsigned long long address_space_used()
+{
+    char text[64] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0)
+        return 0;
+    return std::strtoull(text, nullptr, 10) * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
+
+// Under a limit, whether it leaves room for loading every file at once
+// beside what the process holds already: a file's arrays take up to some four
+// bytes for each byte of it, and each thread its stack and the buffers of the
+// files opened ahead. Loaded side by side close to the limit, the files would
+// run out of memory, load again one by one, and there find the heap parted
+// otherwise than one by one leaves it, so that memory could run out a few
+// traces sooner or later than one by one.
+bool room_for_all(const std::vector<const char*>& names, std::size_t thread_count)
+{
+    const rlim_t limit = memory_limit();
+    if (limit == RLIM_INFINITY)
+        return true;
+    unsigned long long needed = address_space_used();
+    for (const char* name : names) {
+        struct stat status {};
+        if (stat(name, &status) == 0 && S_ISREG(status.st_mode))
+            needed += 4 * static_cast<unsigned long long>(status.st_size);
+    }
+    needed += thread_count * (stack_size + 3 * largest_file_buffer) + (std::size_t{1} << 20);
+    return needed <= limit;
+}
+
 // Under a limit of address space or data, the loading threads share the
 // main heap: the C library's heap for each thread reserves 64 MiB of address
 // space at once, kept to the end, which the files could otherwise use.
@@ -286,13 +340,8 @@ void load_again_alone(job_queue& queue, std::vector<loading_thread>& threads, pl
 // do not wait on each other's allocations.
 void limit_heaps()
 {
-    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-        struct rlimit limit {};
-        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-            mallopt(M_ARENA_MAX, 1);
-            return;
-        }
-    }
+    if (memory_limit() != RLIM_INFINITY)
+        mallopt(M_ARENA_MAX, 1);
 }
 
 // Whether opening the name reaches a file on disk, rather than a stream that
@@ -396,7 +445,7 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
         if (names_file(i, argv, consumed))
             names.push_back(argv[i]);
     const std::size_t thread_count = std::min(usable_cores(), names.size());
-    if (thread_count <= 1)
+    if (thread_count <= 1 || !room_for_all(names, thread_count))
         return load_one_by_one(names, list);
     return load_side_by_side(names, thread_count, list);
 }

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Loading side by side under limits of address space (ulimit -v), beside the
-# same binary held to one core, which loads one by one. At every limit both
-# end the same way: the same status, and the same standard output and error
-# whenever one by one loads everything. Where one by one runs out of memory,
-# side by side runs out in the same file, with "calloc failed!" and a label,
-# after the same output up to that file (where within the file memory runs
-# out depends on how the heap was left).
+# same binary held to one core, which loads one by one: at every limit both
+# write the same standard output and error and end with the same status,
+# whether everything loads or memory runs out ("calloc failed!" and its
+# label, status 255).
 # DROVIK_MEMORY_SWEEP="FIRST STEP LAST" (kB) sets the limits; the default is
-# quick. It prints how many limits agreed fully.
+# quick. It prints how many limits loaded everything and how many ran out.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
 script_setup "$@"
@@ -33,10 +31,7 @@ cp "$data/0882-resid-30s.cmp" small.cmp
 files=(small.cmp large.cmp large.cmp large.cmp)
 
 read -r first step last <<<"${DROVIK_MEMORY_SWEEP:-5000 1500 50000}"
-# Up to and including the last "Will now load file" line.
-before_last_file() { sed -n '/^Will now load file/=' "$1" | tail -n 1 | xargs -I{} head -n {} "$1"; }
-
-limits=0 same=0 ended=0
+limits=0 loaded=0 ran_out=0
 for ((limit = first; limit <= last; limit += step)); do
     for way in side one; do
         run=("$drovik")
@@ -44,24 +39,15 @@ for ((limit = first; limit <= last; limit += step)); do
         (ulimit -v "$limit" && "${run[@]}" -QUIT "${files[@]}" </dev/null >"$way.out" 2>"$way.err"; echo $? >"$way.status") 2>/dev/null
     done
     limits=$((limits + 1))
-    if cmp -s one.out side.out && cmp -s one.err side.err && cmp -s one.status side.status; then
-        same=$((same + 1))
-        continue
-    fi
-    status=$(cat one.status)
-    if [[ $(cat side.status) != "$status" ]]; then
-        fail "limit $limit kB: status $(cat side.status) side by side, $status one by one: $(tail -n 2 side.err | tr '\n' ' ')"
-    elif [[ $status != 255 ]]; then
-        fail "limit $limit kB: the runs wrote different messages"
+    if ! cmp -s one.out side.out || ! cmp -s one.err side.err || ! cmp -s one.status side.status; then
+        fail "limit $limit kB: status $(cat side.status) side by side, $(cat one.status) one by one"
         diff one.out side.out | head -n 4
         diff one.err side.err | head -n 4
-    elif [[ $(tail -n 2 side.err | head -n 1) != 'calloc failed!' ]]; then
-        fail "limit $limit kB: side by side did not end with calloc failed!: $(tail -n 2 side.err | tr '\n' ' ')"
-    elif [[ $(before_last_file one.out) != "$(before_last_file side.out)" ]]; then
-        fail "limit $limit kB: memory ran out in different files"
-    else
-        ended=$((ended + 1))
+    elif [[ $(cat one.status) == 0 ]]; then
+        loaded=$((loaded + 1))
+    elif [[ $(tail -n 2 one.err | head -n 1) == 'calloc failed!' ]]; then
+        ran_out=$((ran_out + 1))
     fi
 done
-echo "memory_limit: $limits limits from $first to $last kB: $same the same, $ended out of memory in the same file"
+echo "memory_limit: $limits limits from $first to $last kB, the same at each: $loaded loaded everything, $ran_out ran out of memory"
 finish "memory_limit: all passed"
