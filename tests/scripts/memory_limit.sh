@@ -6,6 +6,9 @@
 # label, status 255).
 # DROVIK_MEMORY_SWEEP="FIRST STEP LAST" (kB) sets the limits; the default is
 # quick. It prints how many limits loaded everything and how many ran out.
+# Then the loading threads alone run out of memory, after a number of
+# allocations (tests/tools/fail_thread_alloc.c), while the main thread finds
+# memory: the run writes what one by one writes.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
 script_setup "$@"
@@ -50,4 +53,24 @@ for ((limit = first; limit <= last; limit += step)); do
     fi
 done
 echo "memory_limit: $limits limits from $first to $last kB, the same at each: $loaded loaded everything, $ran_out ran out of memory"
+
+if command -v cc >/dev/null && cc -shared -fPIC -o fail_thread_alloc.so "$source_dir/tests/tools/fail_thread_alloc.c"; then
+    printf 'KOMPACT\nSVS 1:a\n1 1\n5\n' >refused.cmp
+    awk 'BEGIN { print "COMPACT"; print "SVS 7:g"; print "1 1"; print "5"; for (i = 1; i < 16383; i++) { print "-1"; print "5" } }' >too-many.cmp
+    for set in "${files[*]}" "small.cmp large.cmp missing.cmp refused.cmp large.cmp small.cmp" "small.cmp large.cmp too-many.cmp small.cmp"; do
+        read -ra loaded_files <<<"$set"
+        taskset -c 0 "$drovik" -QUIT "${loaded_files[@]}" </dev/null >one.out 2>one.err
+        echo $? >one.status
+        for granted in 0 1 2 5 20 100 1000; do
+            FAIL_THREAD_ALLOC=$granted LD_PRELOAD=./fail_thread_alloc.so "$drovik" -QUIT "${loaded_files[@]}" \
+                </dev/null >side.out 2>side.err
+            echo $? >side.status
+            if ! cmp -s one.out side.out || ! cmp -s one.err side.err || ! cmp -s one.status side.status; then
+                fail "threads out of memory after $granted allocations, $set: status $(cat side.status): $(tail -n 2 side.err | tr '\n' ' ')"
+            fi
+        done
+    done
+else
+    echo "memory_limit: no C compiler: the loading threads alone are not run out of memory"
+fi
 finish "memory_limit: all passed"
