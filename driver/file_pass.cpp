@@ -81,7 +81,7 @@ struct file_job {
     bool done;
     // Its opening or loading ran out of memory, or ended the program: it and
     // every file after it load again, one by one.
-    bool load_alone;
+    bool must_load_alone;
 };
 
 // The jobs and who has taken which. The main thread opens the files in
@@ -120,9 +120,9 @@ void run_job(file_job& job)
             job.loaded = nullptr;
         }
     } catch (const loading_ended&) {
-        job.load_alone = true;
+        job.must_load_alone = true;
     } catch (const std::bad_alloc&) {
-        job.load_alone = true;
+        job.must_load_alone = true;
     }
     io_keep_messages(nullptr);
 }
@@ -211,7 +211,7 @@ void append_plot(file_job& job, plot_list* list)
     try {
         plot_list_append(list, job.loaded);
     } catch (const loading_ended&) {
-        job.load_alone = true;
+        job.must_load_alone = true;
     }
     io_keep_messages(nullptr);
 }
@@ -227,9 +227,9 @@ bool write_out(job_queue& queue, std::size_t end, plot_list* list)
             std::unique_lock<std::mutex> held(queue.lock);
             queue.job_done.wait(held, [&] { return job.done; });
         }
-        if (job.loaded != nullptr && !job.load_alone)
+        if (job.loaded != nullptr && !job.must_load_alone)
             append_plot(job, list);
-        if (job.load_alone)
+        if (job.must_load_alone)
             return false;
         io_write_messages(job.log);
         job.log = message_log{};
@@ -241,11 +241,11 @@ bool write_out(job_queue& queue, std::size_t end, plot_list* list)
 
 // Ends loading side by side at the next job to write, which must load alone.
 // The threads finish what they hold and end, and everything loaded or opened
-// is let go, so that memory is as it was before loading: loaded beside each
-// other, the files leave holes between the plots that stay. The files whose
-// messages are written load again, silently, and from the job on the files
-// load one by one; the run then ends for lack of memory only where one by
-// one ends it.
+// is let go, the plots already in the list too: files loaded beside each
+// other leave holes between the plots that stay, which one by one would not.
+// The files whose messages are written load again, silently, and from the
+// job on the files load one by one; the run then ends for lack of memory
+// only where one by one ends it.
 void load_again_alone(job_queue& queue, std::vector<loading_thread>& threads, plot_list* list)
 {
     {
@@ -360,11 +360,11 @@ void open_job(file_job& job)
     io_keep_messages(&job.log);
     try {
         job.was_opened = io_open_data_file(job.name, &job.opened) != -1;
-        job.load_alone = !job.was_opened && errno == ENOMEM;
+        job.must_load_alone = !job.was_opened && errno == ENOMEM;
     } catch (const std::bad_alloc&) {
         io_close_data_file(&job.opened);
         job.was_opened = false;
-        job.load_alone = true;
+        job.must_load_alone = true;
     }
     io_keep_messages(nullptr);
 }
@@ -413,7 +413,7 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
                 break;
             open_job(job);
         }
-        if (job.load_alone)
+        if (job.must_load_alone)
             break;
         const std::lock_guard<std::mutex> held(queue.lock);
         queue.opened = i + 1;
