@@ -239,14 +239,8 @@ bool write_out(job_queue& queue, std::size_t end, plot_list* list)
     return true;
 }
 
-// Ends loading side by side at the next job to write, which must load alone.
-// The threads finish what they hold and end, and everything loaded or opened
-// is let go, the plots already in the list too: files loaded beside each
-// other leave holes between the plots that stay, which one by one would not.
-// The files whose messages are written load again, silently, and from the
-// job on the files load one by one; the run then ends for lack of memory
-// only where one by one ends it.
-void load_again_alone(job_queue& queue, std::vector<loading_thread>& threads, plot_list* list)
+// Ends the loading threads once they finish what they hold.
+void stop_threads(job_queue& queue, std::vector<loading_thread>& threads)
 {
     {
         const std::lock_guard<std::mutex> held(queue.lock);
@@ -254,6 +248,17 @@ void load_again_alone(job_queue& queue, std::vector<loading_thread>& threads, pl
         queue.job_opened.notify_all();
     }
     join_threads(threads);
+}
+
+// Ends loading side by side, the threads stopped, at the next job to write,
+// which must load alone. Everything loaded or opened is let go, the plots
+// already in the list too: files loaded beside each
+// other leave holes between the plots that stay, which one by one would not.
+// The files whose messages are written load again, silently, and from the
+// job on the files load one by one; the run then ends for lack of memory
+// only where one by one ends it.
+void load_again_alone(job_queue& queue, plot_list* list)
+{
     for (std::int16_t i = 0; i < plot_list_count(*list); ++i)
         plot_discard((*list)[i]);
     std::free(*list);
@@ -326,8 +331,13 @@ bool room_for_all(const std::vector<const char*>& names, std::size_t thread_coun
     unsigned long long needed = address_space_used();
     for (const char* name : names) {
         struct stat status {};
-        if (stat(name, &status) == 0 && S_ISREG(status.st_mode))
-            needed += 4 * static_cast<unsigned long long>(status.st_size);
+        if (stat(name, &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        // A stream tells nothing of its size, and the files after it load
+        // one by one in a heap that those before it parted.
+        if (!S_ISREG(status.st_mode))
+            return false;
+        needed += 4 * static_cast<unsigned long long>(status.st_size);
     }
     needed += thread_count * (stack_size + 3 * largest_file_buffer) + (std::size_t{1} << 20);
     return needed <= limit;
@@ -419,11 +429,15 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
         queue.opened = i + 1;
         queue.job_opened.notify_one();
     }
-    if (write_out(queue, queue.opened, list) && queue.written == names.size()) {
-        join_threads(threads);
-        return queue.loaded_count;
+    write_out(queue, queue.opened, list);
+    stop_threads(queue, threads);
+    if (queue.written < names.size() && queue.jobs[queue.written].must_load_alone) {
+        load_again_alone(queue, list);
+    } else {
+        // From a stream on, the files were not touched yet.
+        for (std::size_t i = queue.written; i < names.size(); ++i)
+            queue.loaded_count += load_alone(names[i], list);
     }
-    load_again_alone(queue, threads, list);
     return queue.loaded_count;
 }
 

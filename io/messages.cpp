@@ -54,10 +54,8 @@ void io_print_error(const char* format, ...)
 
 void io_end_program()
 {
-    if (kept_log != nullptr) {
-        kept_log->ended_program = true;
+    if (kept_log != nullptr)
         throw loading_ended{};
-    }
     std::exit(-1);
 }
 

@@ -20,7 +20,6 @@ struct message_piece {
 // The messages of one file's loading, in the order they were written.
 struct message_log {
     std::vector<message_piece> pieces;
-    bool ended_program;  // io_end_program was called: the loading stopped there
     bool dropped;        // the messages are dropped rather than kept
 };
 
@@ -37,7 +36,7 @@ void io_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void io_print_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Ends the program with exit status 255, after a message said why. While
-// the thread keeps a log, it marks the log and throws loading_ended instead.
+// the thread keeps a log, it throws loading_ended instead.
 [[noreturn]] void io_end_program();
 
 // From now on this thread's messages go into log; null sends them straight
