@@ -7,6 +7,7 @@ std::int16_t show_marks = 1;
 std::int16_t mono = 0;
 std::int16_t show_squares = 1;
 std::int16_t gap_epochs = 0;
+std::int16_t big_traces = 0;
 
 void options_reset()
 {
@@ -17,4 +18,5 @@ void options_reset()
     mono = 0;
     show_squares = 1;
     gap_epochs = 0;
+    big_traces = 0;
 }
