@@ -2,14 +2,29 @@
 // data in each loading alike, and the layouts' refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cctype>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "driver/flag_list.h"
+#include "driver/select.h"
+#include "io/data_file.h"
 #include "io/load_plot.h"
 #include "io/options.h"
 #include "io/plot.h"
+#include "io/plot_list.h"
 #include "io/time_header.h"
+#include "platform/graphics.h"
+#include "plot/flags.h"
+#include "plot/screen.h"
+#include "plot/traces.h"
 
 namespace {
 
@@ -89,6 +104,287 @@ TEST(Layouts, CompactSvsAreNamedAsGpsSatellites)
     EXPECT_STREQ(l.loaded->traces[1].name, "G12");
     EXPECT_STREQ(l.loaded->traces[2].name, "G05");
     EXPECT_EQ(l.loaded->named_svs, 0);
+}
+
+}  // namespace
+
+namespace {
+
+loading load_path(const std::string& path)
+{
+    data_file opened{};
+    loading l{0, "", "", owned_plot(plot_create())};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    l.result = io_open_data_file(path.c_str(), &opened);
+    if (l.result != -1)
+        l.result = io_load_plot(path.c_str(), opened.stream, l.loaded.get());
+    io_close_data_file(&opened);
+    l.printed = testing::internal::GetCapturedStdout();
+    l.warned = testing::internal::GetCapturedStderr();
+    return l;
+}
+
+const trace_header* trace_named(const plot& searched, const char* name)
+{
+    for (int i = 0; i < searched.trace_count; ++i)
+        if (std::strcmp(searched.traces[i].name, name) == 0)
+            return &searched.traces[i];
+    return nullptr;
+}
+
+// A trace's points with x counted from the plot's first epoch, and its flags.
+std::string trace_text(const plot& owner, const trace_header& trace)
+{
+    std::string text;
+    char point[80];
+    for (int k = 0; k < trace.point_count; ++k) {
+        std::snprintf(point, sizeof point, "%g %.9g\n", double(trace.x[k]) - owner.start_epoch, double(trace.y[k]));
+        text += point;
+    }
+    for (int f = 0; f < trace.flag_count; ++f)
+        text += std::to_string(trace.flags[f].point_index) + trace.flags[f].character + "\n";
+    return text;
+}
+
+const std::string layouts = DROVIK_SHARED_DATA "/layouts/";
+const std::string real_file = layouts + "qc-multipath-real.compact3";
+
+// The example and its copies in the two later layouts.
+const std::string three_layouts[] = {DROVIK_EXAMPLES "/0882-resid-30s.cmp", layouts + "0882-resid-30s.compact2",
+                                     layouts + "0882-resid-30s.compact3"};
+
+TEST(Layouts, SameDataInThreeLayoutsLoadAlike)
+{
+    const loading compact = load_path(three_layouts[0]);
+    ASSERT_EQ(compact.result, 1) << compact.printed;
+    for (const std::string& path : {three_layouts[1], three_layouts[2]}) {
+        SCOPED_TRACE(path);
+        const loading named = load_path(path);
+        ASSERT_EQ(named.result, 1) << named.printed;
+        // The same messages, the file name and the order of the SVs aside.
+        const auto sorted_lines = [](const std::string& text) {
+            std::vector<std::string> lines;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        };
+        EXPECT_EQ(sorted_lines(named.printed), sorted_lines(compact.printed));
+        EXPECT_EQ(named.warned, "*'s in data! sv 12\n*'s in data! sv 31\n");
+        EXPECT_EQ(named.loaded->named_svs, 1);
+        ASSERT_EQ(named.loaded->trace_count, compact.loaded->trace_count);
+        for (int i = 0; i < compact.loaded->trace_count; ++i) {
+            const trace_header& expected = compact.loaded->traces[i];
+            const trace_header* found = trace_named(*named.loaded, expected.name);
+            ASSERT_NE(found, nullptr) << expected.name;
+            EXPECT_EQ(found->sv, expected.sv);
+            EXPECT_EQ(trace_text(*named.loaded, *found), trace_text(*compact.loaded, expected)) << expected.name;
+        }
+        // Each epoch at the same time: 06:00 on 2020-12-01, every 30 s.
+        EXPECT_EQ(named.loaded->knows_times, 1);
+        EXPECT_EQ(named.loaded->start_time, compact.loaded->start_time);
+        EXPECT_EQ(named.loaded->sample_interval, 30.0);
+        EXPECT_EQ(named.loaded->start_epoch, 1.0);
+    }
+    EXPECT_EQ(compact.loaded->start_time, 59184.25 * seconds_per_day);
+    EXPECT_EQ(compact.loaded->start_epoch, 9.0);
+}
+
+// The pixels inside a panel's frame.
+std::vector<std::uint8_t> panel_interior(const plot& drawn)
+{
+    const box& s = drawn.screen_box;
+    std::vector<std::uint8_t> pixels;
+    const std::uint8_t* screen = graphics_framebuffer();
+    for (int y = int(s.y_min) + 1; y < int(s.y_max); ++y)
+        for (int x = int(s.x_min) + 1; x < int(s.x_max); ++x)
+            pixels.push_back(screen[y * screen_width + x]);
+    return pixels;
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A copy of a COMPACT2 or COMPACT3 file whose epochs start where the COMPACT
+// example's do, at epoch 9: eight epochs without values first, or every
+// epoch line's seconds eight 30 s epochs later.
+std::string starting_at_epoch_9(const std::string& path)
+{
+    std::istringstream in(file_text(path));
+    const bool seconds_first = path.back() == '3';
+    std::string text;
+    bool header = true, epoch_line = true;
+    for (std::string line; std::getline(in, line);) {
+        const bool letter = !line.empty() && std::isalpha(static_cast<unsigned char>(line[0]));
+        if (header && !letter) {
+            header = false;
+            if (!seconds_first)
+                text += "0\n0\n0\n0\n0\n0\n0\n0\n";
+        }
+        if (!header && epoch_line && seconds_first && line != "END") {
+            std::istringstream fields(line);
+            double seconds = 0;
+            fields >> seconds;
+            std::string rest;
+            std::getline(fields, rest);
+            line = std::to_string(seconds + 240.0) + rest;
+        }
+        if (!header) {
+            std::istringstream fields(line);
+            std::string count;
+            fields >> count >> count;
+            // An epoch line is followed by a value line unless it lists nothing.
+            const std::string listed = seconds_first ? count : line.substr(0, line.find(' '));
+            epoch_line = !epoch_line || listed == "0";
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+// -FLAGLIST's lines of one plot without the file name, sorted, a COMPACT
+// file's "SVnn" written as the name "Gnn" its SV counts as.
+std::vector<std::string> flag_list_of(plot_list list, std::int16_t p)
+{
+    plot* only[] = {list[p], nullptr};
+    testing::internal::CaptureStdout();
+    print_flag_list(only);
+    std::istringstream in(testing::internal::GetCapturedStdout());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(line.find('\t') + 1);
+        if (line.rfind("SV", 0) == 0)
+            line = "G" + line.substr(2);
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST(Layouts, SameDataInThreeLayoutsDrawAndListAlike)
+{
+    std::vector<loading> loaded;
+    loaded.push_back(load_path(three_layouts[0]));
+    loaded.push_back(load_text(starting_at_epoch_9(three_layouts[1]), "copy.compact2"));
+    loaded.push_back(load_text(starting_at_epoch_9(three_layouts[2]), "copy.compact3"));
+    plot_list list = nullptr;
+    plot_list_create(&list);
+    for (loading& l : loaded) {
+        ASSERT_EQ(l.result, 1) << l.printed;
+        plot_list_append(&list, l.loaded.get());
+    }
+    // The same flags at the same epochs; the names stand where the numbers were.
+    EXPECT_EQ(flag_list_of(list, 0), (std::vector<std::string>{"G18\t539\tJ", "G26\t379\tJ"}));
+    EXPECT_EQ(flag_list_of(list, 1), flag_list_of(list, 0));
+    EXPECT_EQ(flag_list_of(list, 2), flag_list_of(list, 0));
+    options_reset();
+    graphics_reset();
+    plt_draw_screen(list);
+    // The COMPACT file leads; the others follow it SV by SV, by name.
+    plt_select(list, SELECT_FIRST);
+    for (int step = 0; step < list[0]->trace_count; ++step) {
+        const char* name = list[0]->traces[step].name;
+        SCOPED_TRACE(name);
+        std::vector<std::uint8_t> leading;
+        for (int p = 0; p < 3; ++p) {
+            const std::int16_t shown = plt_first_shown(list[p]);
+            ASSERT_LT(shown, list[p]->trace_count);
+            EXPECT_STREQ(list[p]->traces[shown].name, name);
+            // Each alone on the screen, so that every panel has the same place.
+            plot* alone[] = {list[p], nullptr};
+            graphics_reset();
+            plt_draw_screen(alone);
+            plt_draw_flags(alone);
+            if (p == 0)
+                leading = panel_interior(*list[0]);
+            else
+                EXPECT_TRUE(panel_interior(*list[p]) == leading);
+        }
+        plt_select(list, SELECT_NEXT);
+    }
+    std::free(list);
+}
+
+TEST(Layouts, RealCompact3File)
+{
+    const loading real = load_path(real_file);
+    ASSERT_EQ(real.result, 1) << real.printed;
+    std::string names;
+    for (int i = 0; i < real.loaded->trace_count; ++i)
+        names += std::string(real.loaded->traces[i].name) + " ";
+    EXPECT_EQ(names, "G20 G02 G04 G17 G13 G28 G10 G12 G23 G05 G25 ");
+    EXPECT_NE(real.printed.find("11 SV's found\n"), std::string::npos);
+    // 2013-05-16 16:01:40 GPS, every 5 s: 701 epochs.
+    EXPECT_EQ(real.loaded->start_time, io_gps_seconds(2013, 5, 16, 16, 1, 40.0));
+    EXPECT_EQ(real.loaded->sample_interval, 5.0);
+    EXPECT_EQ(real.loaded->world_box.x_max, 701.0f);
+    // Flags after the number ("0.008S"): G28's at 1,905 s, its value 0.008;
+    // G20's at the last value before each of its drop-outs near the end
+    // (3,445, 3,475 and 3,485 s), and others there.
+    const auto flagged = [&](const char* name) {
+        const trace_header& trace = *trace_named(*real.loaded, name);
+        std::string text;
+        for (int f = 0; f < trace.flag_count; ++f) {
+            const int k = trace.flags[f].point_index;
+            text += std::to_string(int(trace.x[k])) + ":" + trace.flags[f].character + " ";
+        }
+        return text;
+    };
+    EXPECT_EQ(flagged("G28"), "382:S ");
+    EXPECT_EQ(trace_named(*real.loaded, "G28")->y[381], 0.008f);
+    EXPECT_EQ(trace_named(*real.loaded, "G28")->x[trace_named(*real.loaded, "G28")->point_count - 1], 389.0f);
+    EXPECT_EQ(flagged("G20"), "671:S 689:S 690:S 694:S 695:S 696:S 698:S ");
+    // G20's drop-outs are gaps in its epochs.
+    const trace_header& g20 = *trace_named(*real.loaded, "G20");
+    std::string gaps;
+    for (int k = 1; k < g20.point_count; ++k)
+        if (g20.x[k] != g20.x[k - 1] + 1.0f)
+            gaps += std::to_string(int(g20.x[k - 1])) + "-" + std::to_string(int(g20.x[k])) + " ";
+    EXPECT_EQ(gaps, "682-684 685-689 690-694 696-698 ");
+}
+
+// The columns strictly between two epochs' points, and whether any pixel of
+// colour stands in them inside the panel.
+bool drawn_between(const plot& drawn, float from, float to, std::uint8_t colour)
+{
+    const box& s = drawn.screen_box;
+    const box& w = drawn.world_box;
+    const auto column = [&](float x) { return s.x_min + (x - w.x_min) * (s.x_max - s.x_min) / (w.x_max - w.x_min); };
+    const std::uint8_t* screen = graphics_framebuffer();
+    for (int x = int(column(from) + 1.5f); x <= int(column(to) - 1.5f); ++x)
+        for (int y = int(s.y_min) + 1; y < int(s.y_max); ++y)
+            if (screen[y * screen_width + x] == colour)
+                return true;
+    return false;
+}
+
+TEST(Layouts, RealFileDropOutsAreGapsWithGapOne)
+{
+    loading real = load_path(real_file);
+    ASSERT_EQ(real.result, 1);
+    plot_list list = nullptr;
+    plot_list_create(&list);
+    plot_list_append(&list, real.loaded.get());
+    const std::uint8_t first_colour = std::uint8_t(trace_colour_table[0]);
+    for (std::int16_t gap : {0, 1}) {
+        options_reset();
+        gap_epochs = gap;
+        show_squares = 0;
+        show_marks = 0;
+        graphics_reset();
+        plt_draw_screen(list);
+        // G20, the first trace, is out from 686 to 688.
+        EXPECT_EQ(drawn_between(*list[0], 685.0f, 689.0f, first_colour), gap == 0) << "-GAP " << gap;
+    }
+    options_reset();
+    std::free(list);
 }
 
 }  // namespace
