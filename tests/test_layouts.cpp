@@ -388,3 +388,138 @@ TEST(Layouts, RealFileDropOutsAreGapsWithGapOne)
 }
 
 }  // namespace
+
+namespace {
+
+struct fault_case {
+    const char* text;
+    const char* message;  // what standard output ends with
+};
+
+TEST(Layouts, FilesThatBreakTheirLayoutAreRefused)
+{
+    const fault_case cases[] = {
+        {"COMPACT2\n2 G05 5G\n1 2\n", "Bad COMPACT2 file, line 2: SV name '5G' is not a letter and digits\n"},
+        {"COMPACT2\n1 G1234\n1\n", "Bad COMPACT2 file, line 2: SV name 'G1234' is not a letter and digits\n"},
+        {"COMPACT2\n1 G05\n1\n-1\n2\n2 G05\n1\n", "Bad COMPACT2 file, line 6: count 2 disagrees with the 1 names\n"},
+        {"COMPACT2\n1 G05\n1\n-1 R07\n2\n", "Bad COMPACT2 file, line 4: count -1 disagrees with the 1 names\n"},
+        {"COMPACT2\n0 G05\n", "Bad COMPACT2 file, line 2: count 0 disagrees with the 1 names\n"},
+        {"COMPACT2\n2 G05 R07\n1\n", "Bad COMPACT2 file, line 3: value line too short: 1 values for 2 SVs\n"},
+        {"COMPACT2\n2 G05 R07\n1 2 3\n", "Bad COMPACT2 file, line 3: value line too long: 3 values for 2 SVs\n"},
+        {"COMPACT2\n2 G05 R07\n", "Bad COMPACT2 file, line 3: value line too short: 0 values for 2 SVs\n"},
+        {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n0 1 G05\n1\n5 -1\n2\n5 -1\n3\n",
+         "Bad COMPACT3 file, line 7: seconds 5 do not rise after 5\n"},
+        {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n10 1 G05\n1\n5 -1\n2\n",
+         "Bad COMPACT3 file, line 5: seconds 5 do not rise after 10\n"},
+        {"COMPACT3\nT_SAMP 5\n0 1 G05\n1\n", "Bad COMPACT3 file, line 3: no GPS_START_TIME line before the epochs\n"},
+        {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n0 2 G05 E1\n1 2 3\n",
+         "Bad COMPACT3 file, line 4: value line too long: 3 values for 2 SVs\n"},
+        {"COMPACT2\nT_SAMP 5\n", "No data lines found\n"},
+        {"COMPACT2\n0\n-1\nEND\n", "No SVs named in the epoch lines\n"},
+    };
+    for (const fault_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const loading l = load_text(c.text, "bad.file");
+        EXPECT_EQ(l.result, -1);
+        EXPECT_EQ(l.printed.substr(l.printed.size() - std::min(l.printed.size(), std::strlen(c.message) + 15)),
+                  std::string(c.message) + "File: bad.file\n");
+    }
+}
+
+TEST(Layouts, NamedLayoutsReadTheirEpochs)
+{
+    // COMPACT2: every epoch line is the next epoch, "0" one without values.
+    const loading two = load_text("COMPACT2\nT_SAMP 30\nSTART_TIME_MJD 59184.25\n2 G05 R07\n1 2\n0\n2 R07 G05\n4 3\n"
+                                  "1 E112\n5A\n\nnot read\n");
+    ASSERT_EQ(two.result, 1) << two.printed;
+    EXPECT_EQ(trace_text(*two.loaded, two.loaded->traces[0]), "0 1\n2 3\n");
+    EXPECT_EQ(trace_text(*two.loaded, two.loaded->traces[2]), "3 5\n0A\n");
+    EXPECT_STREQ(two.loaded->traces[2].name, "E112");
+    EXPECT_EQ(two.loaded->traces[2].sv, 112);
+    EXPECT_EQ(two.loaded->start_epoch, 1.0);
+    EXPECT_EQ(two.loaded->sample_interval, 30.0);
+    // COMPACT3: T is the smallest step; a gap in the seconds is a gap in the epochs.
+    const loading three = load_text("COMPACT3\nGPS_START_TIME 2020 12 1 6 0 0.0\n  10.0 1 G05\n1\n  20.0 -1\n2\n"
+                                    "  50.0 1 R07\n3\n  55.0 -1\n4S\nEND\n");
+    ASSERT_EQ(three.result, 1) << three.printed;
+    EXPECT_EQ(three.loaded->sample_interval, 5.0);
+    EXPECT_EQ(trace_text(*three.loaded, three.loaded->traces[0]), "2 1\n4 2\n");
+    EXPECT_EQ(trace_text(*three.loaded, three.loaded->traces[1]), "10 3\n11 4\n1S\n");
+    EXPECT_EQ(three.loaded->start_time, 59184.25 * seconds_per_day);
+    // -D 2 takes every second epoch by its number, gaps and all.
+    options_reset();
+    decimate_step = 2;
+    const loading decimated = load_text("COMPACT3\nGPS_START_TIME 2020 12 1 6 0 0.0\n0 1 G05\n1\n5 -1\n2\n"
+                                        "15 -1\n4\n20 -1\n5\n");
+    options_reset();
+    ASSERT_EQ(decimated.result, 1) << decimated.printed;
+    EXPECT_EQ(trace_text(*decimated.loaded, decimated.loaded->traces[0]), "1 2\n3 4\n");
+}
+
+std::string written_file(const std::string& name, const std::string& bytes)
+{
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(Layouts, GzipFilesLoadAsTheirText)
+{
+    const std::string text = file_text(DROVIK_EXAMPLES "/0882-resid-30s.cmp");
+    const std::string plain = written_file("plain.cmp", text);
+    const std::string packed = plain + ".gz";
+    ASSERT_EQ(std::system(("gzip -c " + plain + " > " + packed).c_str()), 0);
+    const loading expected = load_path(plain);
+    const loading unpacked = load_path(packed);
+    ASSERT_EQ(unpacked.result, 1) << unpacked.printed;
+    EXPECT_EQ(trace_text(*unpacked.loaded, unpacked.loaded->traces[4]),
+              trace_text(*expected.loaded, expected.loaded->traces[4]));
+    // Cut short, and with bytes changed in the middle: refused, and named.
+    const std::string whole = file_text(packed);
+    std::string changed = whole;
+    changed.replace(whole.size() / 2, 16, "0123456789abcdef");
+    for (const std::string& broken : {written_file("cut.cmp.gz", whole.substr(0, whole.size() / 2)),
+                                      written_file("changed.cmp.gz", changed)}) {
+        SCOPED_TRACE(broken);
+        const loading refused = load_path(broken);
+        EXPECT_EQ(refused.result, -1);
+        EXPECT_NE(refused.warned.find("Corrupt or cut gzip file '" + broken + "'\n"), std::string::npos);
+        EXPECT_NE(refused.printed.find("File: " + broken + "\n"), std::string::npos);
+    }
+}
+
+// A COMPACT file of one SV at 1 Hz for the given number of seconds.
+std::string one_hertz_file(int seconds)
+{
+    std::string text = "COMPACT\nT_SAMP 1\nSTART_TIME_MJD 59184\nSVS 5:G05\n1 1\n1.5\n";
+    for (int i = 1; i < seconds; ++i)
+        text += "-1\n1.5\n";
+    return text + "END\n";
+}
+
+TEST(LayoutsDeathTest, OneHertzDayNeedsBig)
+{
+    const std::string day = one_hertz_file(86400);
+    // Without -BIG the run ends as it did, after the one hint line.
+    const auto load_uncaptured = [&] {
+        std::FILE* stream = std::tmpfile();
+        std::fwrite(day.data(), 1, day.size(), stream);
+        std::rewind(stream);
+        io_load_plot("day.cmp", stream, plot_create());
+    };
+    EXPECT_EXIT(load_uncaptured(), testing::ExitedWithCode(255),
+                "^drovik: SV 5 of day.cmp has more than 16382 points; -BIG reads it whole\ncalloc failed!\n"
+                "trace x values\n$");
+    options_reset();
+    big_traces = 1;
+    const loading big = load_text(day, "day.cmp");
+    options_reset();
+    ASSERT_EQ(big.result, 1);
+    EXPECT_EQ(big.warned, "");
+    EXPECT_EQ(big.loaded->traces[0].point_count, 86400);
+    EXPECT_EQ(big.loaded->world_box.x_max, 86400.0f);
+    EXPECT_NE(big.printed.find("86400 points (86400 allocated) and 0 flags for SV5\n"), std::string::npos);
+    EXPECT_NE(big.printed.find("\n86400 points (86400 allocated) and 0 flags\n"), std::string::npos);
+}
+
+}  // namespace
