@@ -11,8 +11,8 @@ namespace {
 constexpr const char* usage_text =
     "Usage: drovik [options] file ...\n"
     "Shows satellite time-series files in the COMPACT, COMPACT2 and COMPACT3\n"
-    "layouts (gzipped too), one panel per file,\n"
-    "one SV at a time. Options are read in any case, anywhere among the files.\n"
+    "layouts (gzipped too), one panel per file, one SV at a time. Options are\n"
+    "read in any case, anywhere among the files.\n"
     "\n"
     "Options:\n"
     "  -S n        average every n consecutive values of a trace into one point\n"
