@@ -9,6 +9,7 @@
 #include "io/messages.h"
 #include "io/number_scan.h"
 #include "io/text_scan.h"
+#include "io/time_header.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ struct reader {
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
     std::fpos_t data_start;      // where the first epoch line starts
     bool data_found;             // data_start could be noted
+    time_header times;           // what the skipped header lines said about the times
 };
 
 void add_count(std::int16_t& counter, int added)
@@ -210,6 +212,10 @@ void read_sv_numbers(char* line, plot* filled)
             }
         }
         filled->traces[i].sv = sv;
+        // A COMPACT file's SVs are GPS satellites by their numbers; the
+        // name keeps the last three digits of a number the quirks above made.
+        std::snprintf(filled->traces[i].name, sizeof filled->traces[i].name, "G%02u",
+                      static_cast<unsigned>(static_cast<std::uint16_t>(sv)) % 1000u);
         io_drop_word(line);
         io_strip_blanks(line);
     }
@@ -447,6 +453,7 @@ bool find_data_section(reader& r)
         read_line(r);
         if (stream_ended(r))
             return false;
+        io_note_time_line(r.line, &r.times);
     } while (io_is_letter(r.line[0]));
     return true;
 }
@@ -464,6 +471,7 @@ std::int16_t read_header(reader& r)
         read_line(r);
         if (stream_ended(r))
             return refuse(r, "No EPOCH or SVS line");
+        io_note_time_line(r.line, &r.times);
     }
 
     const std::int16_t trace_count = io_count_svs(r.line);
@@ -572,7 +580,11 @@ std::int16_t read_file(reader& r)
     if (read_header(r) == -1 || start_data(r) == -1 || count_pass(r) == -1)
         return -1;
     allocate_traces(r);
-    return store_pass(r);
+    if (store_pass(r) == -1)
+        return -1;
+    // The first epoch line is at the start time.
+    io_set_plot_times(r.filled, r.times, false, r.first_epoch, 0.0);
+    return 1;
 }
 
 }  // namespace
