@@ -123,6 +123,16 @@ void write_text(double x, double y, const char* text)
     outtextxy(plt_text_pixel(float(x)), plt_text_pixel(float(y)), text);
 }
 
+// Clock ticks at round times often stand at a panel's edges: a clock label
+// centred there that would run off the screen is left out rather than cut.
+bool label_on_screen(const axis& time, float px, const char* label)
+{
+    if (time.clock != 1)
+        return true;
+    const double left = px - plt_text_width(label) / 2.0;
+    return left >= 0 && left + plt_text_width(label) <= getmaxx() + 1.0;
+}
+
 // The row of the time axis' title, which also holds the dates of the day
 // boundaries under their ticks.
 double title_row(const box& s, int text_height)
@@ -154,11 +164,13 @@ void draw_time_ticks(const plot* drawn, const box_map& map, int text_height)
         char label[label_capacity];
         format_time_label(label, time, v, step, factor);
         remove_blanks(label);
-        write_text(px - plt_text_width(label) / 2.0, double(s.y_max) + 3.0, label);
+        if (label_on_screen(time, px, label))
+            write_text(px - plt_text_width(label) / 2.0, double(s.y_max) + 3.0, label);
         std::int32_t day = 0;
         if (new_day_at(time, v, &day)) {
             io_date_text(day, label);
-            write_text(px - plt_text_width(label) / 2.0, title_row(s, text_height), label);
+            if (label_on_screen(time, px, label))
+                write_text(px - plt_text_width(label) / 2.0, title_row(s, text_height), label);
         }
     });
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,4 +266,63 @@ TEST(ClockAxis, FlagListAddsTheFlagsTimeWithClockTime)
               "T.CMP\tSV05\t3\tS\n"
               "T.CMP\tSV05\t3\tS\t2023-02-25T12:01:00.0\n"
               "T.CMP\tSV05\t3\tS\n");
+}
+
+namespace {
+
+// The two panels of the 5 s and the 30 s file of one pass, loaded, given
+// clock axes and (together) one time span, and drawn.
+struct pass_screen {
+    plot* plots[3] = {nullptr, nullptr, nullptr};
+
+    explicit pass_screen(bool together)
+    {
+        fresh_screen();
+        const char* names[] = {DROVIK_FIXTURES "/pass-5s.cmp", DROVIK_FIXTURES "/pass-30s.cmp"};
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 2; ++i) {
+            std::FILE* stream = std::fopen(names[i], "r");
+            plots[i] = plot_create();
+            if (stream == nullptr || io_load_plot(names[i], stream, plots[i]) != 1)
+                ADD_FAILURE() << names[i];
+            if (stream != nullptr)
+                std::fclose(stream);
+        }
+        testing::internal::GetCapturedStdout();
+        plt_clock_axes(plots);
+        if (together)
+            plt_common_x_range(plots);
+        plt_draw_screen(plots);
+    }
+    ~pass_screen()
+    {
+        plot_discard(plots[0]);
+        plot_discard(plots[1]);
+    }
+
+    // The leftmost lit column inside a panel, clear of its frame and its
+    // inward ticks: the left side of the pass's first point square.
+    int first_column(int panel) const
+    {
+        const box& s = plots[panel]->screen_box;
+        for (int x = int(s.x_min) + 11; x < int(s.x_max); ++x)
+            if (count_set(x, int(s.y_min) + 1, x, int(s.y_max) - 11) > 0)
+                return x;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST(ClockAxis, TogetherA5sAnd30sFileOfOnePassStartItAtOneColumn)
+{
+    const pass_screen apart(false);
+    ASSERT_TRUE(apart.plots[0]->knows_times == 1 && apart.plots[1]->knows_times == 1);
+    EXPECT_NE(apart.first_column(0), apart.first_column(1));
+    const pass_screen together(true);
+    // 12:05:00 stands a quarter into 12:00 to 12:20, the square 2 columns left of it.
+    EXPECT_EQ(together.first_column(0), together.first_column(1));
+    const box& s = together.plots[0]->screen_box;
+    EXPECT_NEAR(together.first_column(0), s.x_min + (s.x_max - s.x_min) / 4 - 2, 1) << s.x_min;
+    EXPECT_EQ(together.plots[0]->time_axis.major_first, together.plots[1]->time_axis.major_first);
 }
