@@ -127,6 +127,8 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
         } else if (std::strcmp(argument, "-VERSION") == 0 ||
                    std::strcmp(argument, "--VERSION") == 0) {
             actions.version = true;
+        } else if (std::strcmp(argument, "-BIG") == 0) {
+            big_traces = 1;
         } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
             actions.flag_list = true;
         } else {

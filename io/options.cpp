@@ -9,6 +9,7 @@ std::int16_t show_squares = 1;
 std::int16_t gap_epochs = 0;
 std::int16_t clock_time = 0;
 std::int16_t x_together = 0;
+std::int16_t big_traces = 0;
 
 void options_reset()
 {
@@ -21,4 +22,5 @@ void options_reset()
     gap_epochs = 0;
     clock_time = 0;
     x_together = 0;
+    big_traces = 0;
 }
