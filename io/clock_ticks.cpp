@@ -13,17 +13,28 @@ struct clock_step {
     float minor;  // seconds
 };
 
-// Every step divides a day, so 0 h of every day is a labelled tick.
+constexpr float day = 86400;
+
+// Every step up to 12 h divides a day, so 0 h of every day is a labelled
+// tick. Spans of many days, where even 12 h labels would touch, step by whole
+// days, every tick then a new day's 0 h with its date under it.
 constexpr clock_step clock_step_table[] = {
-    {1, 0.2f},     {2, 0.5f},     {5, 1},        {10, 2},       {15, 5},       {30, 5},
-    {60, 10},      {120, 30},     {300, 60},     {600, 120},    {900, 300},    {1800, 300},
-    {3600, 600},   {7200, 1800},  {10800, 1800}, {21600, 3600}, {43200, 7200},
+    {1, 0.2f},       {2, 0.5f},        {5, 1},           {10, 2},          {15, 5},
+    {30, 5},         {60, 10},         {120, 30},        {300, 60},        {600, 120},
+    {900, 300},      {1800, 300},      {3600, 600},      {7200, 1800},     {10800, 1800},
+    {21600, 3600},   {43200, 7200},    {day, 21600},     {2 * day, 43200}, {5 * day, day},
+    {10 * day, 2 * day},     {20 * day, 5 * day},     {50 * day, 10 * day},  {100 * day, 20 * day},
+    {200 * day, 50 * day},   {500 * day, 100 * day},  {1000 * day, 200 * day},
+    {2000 * day, 500 * day}, {5000 * day, 1000 * day}, {10000 * day, 2000 * day},
 };
 
-// Steps under a minute show the seconds.
+// Steps under a minute show the seconds; steps of whole days are as wide as
+// the dates under them.
 std::int16_t label_length_of(float major_step)
 {
-    return major_step < 60 ? 8 : 5;
+    if (major_step < 60)
+        return 8;
+    return major_step < day ? 5 : 10;
 }
 
 // The smallest multiple of step not below low, and the largest not above high.
@@ -98,6 +109,13 @@ double plt_clock_seconds(const axis& clock_axis, double native)
 {
     return (native - clock_axis.origin) * clock_axis.units[clock_axis.native_unit].scale /
            clock_axis.units[clock_axis.display_unit].scale;
+}
+
+double plt_clock_tick(const axis& clock_axis, double native)
+{
+    const double step = clock_axis.major_step;
+    const double seconds = plt_clock_seconds(clock_axis, native);
+    return step > 0 ? std::round(seconds / step) * step : seconds;
 }
 
 void plt_clock_label(const axis& clock_axis, double seconds, char* label)

@@ -25,7 +25,8 @@ struct clock_steps {
 
 // The finest clock step whose labels, for the span low to high seconds drawn
 // over panel_width pixels, keep at least one character's width of blank
-// between them; the coarsest step (12 h) when none does.
+// between them; the coarsest step when none does. Beyond 12 h the steps are
+// whole days (1, 2, 5, 10, ... 10000), wide enough for the dates under them.
 clock_steps plt_clock_steps(float low, float high, float panel_width);
 
 // Makes the plot's time axis a clock axis from the plot's times (which it must
@@ -39,6 +40,10 @@ void plt_clock_ticks(plot* ticked);
 
 // The display value (seconds from 0 h of clock_day) of a native value on a clock axis.
 double plt_clock_seconds(const axis& clock_axis, double native);
+
+// The display value of the major tick at a native value: the seconds rounded
+// to a whole major step, as the float sums of native steps drift off them.
+double plt_clock_tick(const axis& clock_axis, double native);
 
 // Writes the label of a clock tick (display value seconds): hh:mm, or
 // hh:mm:ss when the axis' major step is under a minute.

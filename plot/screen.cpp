@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "io/axis_ticks.h"
 #include "io/clock_ticks.h"
@@ -89,7 +90,7 @@ double label_value(float v, float step, float factor)
 void format_time_label(char* label, const axis& time, float v, float step, float factor)
 {
     if (time.clock == 1)
-        plt_clock_label(time, plt_clock_seconds(time, v), label);
+        plt_clock_label(time, plt_clock_tick(time, v), label);
     else
         format_label(label, time, label_value(v, step, factor));
 }
@@ -100,7 +101,7 @@ bool new_day_at(const axis& time, float v, std::int32_t* day)
 {
     if (time.clock != 1)
         return false;
-    const double second = std::round(plt_clock_seconds(time, v));
+    const double second = plt_clock_tick(time, v);
     const double days = std::floor(second / seconds_per_day);
     if (second <= 0 || second != days * seconds_per_day)
         return false;
@@ -152,6 +153,75 @@ void walk_time_ticks(const plot* drawn, const box_map& map, Each each)
     });
 }
 
+// The time axis' title: its name and display unit, and on a clock axis the
+// date of the first shown day after them.
+void format_time_title(const axis& time, char* title)
+{
+    const int length =
+        std::snprintf(title, title_capacity, "%s [%s]", time.name, time.units[time.display_unit].name);
+    if (time.clock == 1 && length > 0 && length + 1 + gps_text_capacity <= title_capacity) {
+        title[length] = ' ';
+        io_date_text(time.clock_day, title + length + 1);
+    }
+}
+
+// Calls each(left, right) for the columns of every day boundary's date.
+template <typename Each>
+void walk_dates(const plot* drawn, Each each)
+{
+    const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
+    walk_time_ticks(drawn, map, [&](float px, float v) {
+        std::int32_t day = 0;
+        if (!new_day_at(drawn->time_axis, v, &day))
+            return;
+        char date[gps_text_capacity];
+        io_date_text(day, date);
+        const double left = px - plt_text_width(date) / 2.0;
+        each(left, left + plt_text_width(date));
+    });
+}
+
+// True when the columns left to right come within a character's width of the
+// title's.
+bool near_title(double left, double right, double title_left, int title_width)
+{
+    const double gap = clock_character_width;
+    return left < title_left + title_width + gap && title_left < right + gap;
+}
+
+// Where the time axis' title starts: centred under the panel. On a clock axis
+// whose centre a date takes, from the panel's left edge, or ending at its
+// right edge, or just after one of the dates, whichever first keeps clear of
+// every date; centred when none does (the dates under it are then left out).
+double time_title_left(const plot* drawn, int title_width)
+{
+    const box& s = drawn->screen_box;
+    const double centred = s.x_min + (double(s.x_max) - s.x_min) / 2.0 - title_width / 2.0;
+    if (drawn->time_axis.clock != 1)
+        return centred;
+    std::vector<double> candidates = {centred, s.x_min, double(s.x_max) - title_width};
+    walk_dates(drawn, [&](double, double right) { candidates.push_back(right + clock_character_width); });
+    for (const double left : candidates) {
+        bool clear = left >= s.x_min && left + title_width <= s.x_max;
+        walk_dates(drawn, [&](double date_left, double date_right) {
+            if (near_title(date_left, date_right, left, title_width))
+                clear = false;
+        });
+        if (clear)
+            return left;
+    }
+    return centred;
+}
+
+// The title wins over a date it would cover.
+bool date_clear_of_title(const plot* drawn, double left, double right)
+{
+    char title[title_capacity];
+    format_time_title(drawn->time_axis, title);
+    const int width = plt_text_width(title);
+    return !near_title(left, right, time_title_left(drawn, width), width);
+}
+
 void draw_time_ticks(const plot* drawn, const box_map& map, int text_height)
 {
     const box& s = drawn->screen_box;
@@ -169,56 +239,20 @@ void draw_time_ticks(const plot* drawn, const box_map& map, int text_height)
         std::int32_t day = 0;
         if (new_day_at(time, v, &day)) {
             io_date_text(day, label);
-            if (label_on_screen(time, px, label))
-                write_text(px - plt_text_width(label) / 2.0, title_row(s, text_height), label);
+            const double left = px - plt_text_width(label) / 2.0;
+            if (label_on_screen(time, px, label) &&
+                date_clear_of_title(drawn, left, left + plt_text_width(label)))
+                write_text(left, title_row(s, text_height), label);
         }
     });
 }
 
-// Where the title of a clock axis starts: centred under the panel, or else
-// from its left edge, or else ending at its right edge, whichever first keeps
-// a character's width clear of every day boundary's date.
-double clock_title_left(const plot* drawn, double centred, int title_width)
-{
-    const box& s = drawn->screen_box;
-    const box_map map = plt_box_map(s, drawn->world_box);
-    const double candidates[] = {centred, s.x_min, double(s.x_max) - title_width};
-    for (const double left : candidates) {
-        bool clear = true;
-        walk_time_ticks(drawn, map, [&](float px, float v) {
-            std::int32_t day = 0;
-            if (!new_day_at(drawn->time_axis, v, &day))
-                return;
-            char date[gps_text_capacity];
-            io_date_text(day, date);
-            const double date_left = px - plt_text_width(date) / 2.0;
-            const double gap = clock_character_width;
-            if (date_left < left + title_width + gap && left < date_left + plt_text_width(date) + gap)
-                clear = false;
-        });
-        if (clear)
-            return left;
-    }
-    return centred;
-}
-
 void draw_time_title(const plot* drawn, int text_height)
 {
-    const box& s = drawn->screen_box;
-    const axis& time = drawn->time_axis;
     char title[title_capacity];
-    const int length =
-        std::snprintf(title, sizeof title, "%s [%s]", time.name, time.units[time.display_unit].name);
-    // A clock axis gives the date of its first shown day after the unit.
-    if (time.clock == 1 && length > 0 && length + 1 + gps_text_capacity <= title_capacity) {
-        title[length] = ' ';
-        io_date_text(time.clock_day, title + length + 1);
-    }
-    const int width = plt_text_width(title);
-    double left = s.x_min + (double(s.x_max) - s.x_min) / 2.0 - width / 2.0;
-    if (time.clock == 1)
-        left = clock_title_left(drawn, left, width);
-    write_text(left, title_row(s, text_height), title);
+    format_time_title(drawn->time_axis, title);
+    write_text(time_title_left(drawn, plt_text_width(title)), title_row(drawn->screen_box, text_height),
+               title);
 }
 
 void draw_distance_ticks(const plot* drawn, const box_map& map, int text_height)

@@ -106,9 +106,12 @@ TEST(ClockAxis, StepsFollowThePanelWidthAndTheShownSpan)
     timed.world_box.x_max = 1 + 4;  // two minutes
     plt_axis_ticks(&timed, TIME_AXIS);
     EXPECT_EQ(timed.time_axis.major_step, 30);
-    // Spans beyond the coarsest step keep 12 h; an empty one the finest.
-    EXPECT_EQ(plt_clock_steps(0, 20 * 86400.0f, 570).major_step, 43200);
-    EXPECT_EQ(plt_clock_steps(5, 5, 570).major_step, 43200);
+    // Spans of many days step by whole days, as wide as their dates; an
+    // empty span takes the coarsest step, a second the finest.
+    EXPECT_EQ(plt_clock_steps(0, 4 * 86400.0f, 570).major_step, 43200);
+    EXPECT_EQ(plt_clock_steps(0, 20 * 86400.0f, 570).major_step, 5 * 86400.0f);
+    EXPECT_EQ(plt_clock_steps(0, 7 * 365 * 86400.0f, 570).major_step, 500 * 86400.0f);
+    EXPECT_EQ(plt_clock_steps(5, 5, 570).major_step, 10000 * 86400.0f);
     EXPECT_EQ(plt_clock_steps(0, 1, 570).major_step, 1);
     EXPECT_EQ(plt_clock_steps(0, 1, 570).label_length, 8);
 }
