@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # -TIME and -XTOGETHER through the real binary: the flag list's time field
-# from the example's header times, files without times, and the help text.
+# from the header times of a COMPACT and a COMPACT3 file, files without
+# times, and the help text.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
 script_setup "$@"
@@ -17,6 +18,15 @@ status=$?
 [[ $(grep $'\t' <<<"$out" | head -n 3) == "$listing" ]] ||
     fail "listing: $(printf '%q' "$(grep $'\t' <<<"$out")")"
 grep -q "Unknown flag" <<<"$out" && fail "options not known: $(printf '%q' "$out")"
+
+# A COMPACT3 file's times come from its GPS_START_TIME line and the step of
+# its seconds: G28's flag at 1905 s after 16:01:40.
+real="$source_dir/../shared/data/layouts/qc-multipath-real.compact3"
+if [[ -r $real ]]; then
+    out=$("$drovik" -TIME -FLAGLIST -QUIT "$real" </dev/null 2>/dev/null)
+    [[ $(grep $'\tG28\t' <<<"$out") == "$real"$'\tG28\t382\tS\t2013-05-16T16:33:25.0' ]] ||
+        fail "COMPACT3 times: $(printf '%q' "$(grep $'\tG28\t' <<<"$out")")"
+fi
 
 # Without -TIME the four fields stay.
 out=$("$drovik" -XTOGETHER -FLAGLIST -QUIT 0882-resid-30s.cmp </dev/null 2>/dev/null)
