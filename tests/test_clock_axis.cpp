@@ -192,6 +192,8 @@ TEST(ClockAxis, OnTheScreenWithTheDateOfANewDayUnderItsTick)
     EXPECT_TRUE(text_at(341 - 20, 439, "00:00"));
     EXPECT_TRUE(text_at(53 - 20, 439, "21:00", 15, false));
     EXPECT_TRUE(text_at(581 - 20, 439, "02:30"));
+    // 03:00 at the right edge would run off the screen: left out, not cut.
+    EXPECT_EQ(count_set(630, 439, 638, 446), 0);
     EXPECT_TRUE(text_at(341 - 40, 452, "2023-02-26"));
     // The centred title would cover the new date: it starts at the left edge.
     EXPECT_TRUE(text_at(53, 452, "TIME [GPS] 2023-02-25"));
