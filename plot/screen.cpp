@@ -1,6 +1,7 @@
 #include "plot/screen.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -103,9 +104,10 @@ bool new_day_at(const axis& time, float v, std::int32_t* day)
         return false;
     const double second = plt_clock_tick(time, v);
     const double days = std::floor(second / seconds_per_day);
-    if (second <= 0 || second != days * seconds_per_day)
+    const double new_day = time.clock_day + days;
+    if (second <= 0 || second != days * seconds_per_day || !(new_day <= INT32_MAX))
         return false;
-    *day = time.clock_day + static_cast<std::int32_t>(days);
+    *day = static_cast<std::int32_t>(new_day);
     return true;
 }
 
@@ -182,7 +184,8 @@ std::vector<date_span> date_spans(const plot* drawn)
         char date[gps_text_capacity];
         io_date_text(day, date);
         const double left = px - plt_text_width(date) / 2.0;
-        spans.push_back(date_span{left, left + plt_text_width(date)});
+        if (label_on_screen(drawn->time_axis, px, date))
+            spans.push_back(date_span{left, left + plt_text_width(date)});
     });
     return spans;
 }
