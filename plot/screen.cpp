@@ -227,14 +227,13 @@ void draw_time_ticks(const plot* drawn, const box_map& map, int text_height)
     const float factor = display_factor(time);
     const float step = float(double(time.major_step) * factor);
     // The title wins over a date it would cover.
-    std::vector<date_span> dates;
-    char title[title_capacity];
-    format_time_title(time, title);
-    const int title_width = plt_text_width(title);
+    int title_width = 0;
     double title_left = 0;
     if (time.clock == 1) {
-        dates = date_spans(drawn);
-        title_left = time_title_left(drawn, title_width, dates);
+        char title[title_capacity];
+        format_time_title(time, title);
+        title_width = plt_text_width(title);
+        title_left = time_title_left(drawn, title_width, date_spans(drawn));
     }
     walk_time_ticks(drawn, map, [&](float px, float v) {
         plt_move_to(px, s.y_max);
