@@ -316,6 +316,19 @@ unsigned long long address_space_used()
     return std::strtoull(text, nullptr, 10) * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
 }
 
+// Whether the file begins with gzip's magic number. Read without the C
+// library's streams, as above.
+bool is_packed(const char* name)
+{
+    unsigned char magic[2] = {};
+    const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const ssize_t got = read(fd, magic, sizeof magic);
+    close(fd);
+    return got == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
 // Under a limit, whether it leaves room for loading every file at once
 // beside what the process holds already: a file's arrays take up to some four
 // bytes for each byte of it, and each thread its stack and the buffers of the
@@ -334,8 +347,9 @@ bool room_for_all(const std::vector<const char*>& names, std::size_t thread_coun
         if (stat(name, &status) != 0 || S_ISDIR(status.st_mode))
             continue;
         // A stream tells nothing of its size, and the files after it load
-        // one by one in a heap that those before it parted.
-        if (!S_ISREG(status.st_mode))
+        // one by one in a heap that those before it parted; a gzip file's
+        // text may be any number of times its size.
+        if (!S_ISREG(status.st_mode) || is_packed(name))
             return false;
         needed += 4 * static_cast<unsigned long long>(status.st_size);
     }
@@ -425,6 +439,13 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
         }
         if (job.must_load_alone)
             break;
+        // A gzip file is read through a copy, as a stream is, and loads as
+        // one: its unpacking reads through the C library's streams, which a
+        // loading that runs out of memory must not leave by an exception.
+        if (job.was_opened && job.opened.copied) {
+            io_close_data_file(&job.opened);
+            break;
+        }
         const std::lock_guard<std::mutex> held(queue.lock);
         queue.opened = i + 1;
         queue.job_opened.notify_one();
@@ -434,7 +455,7 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
     if (queue.written < names.size() && queue.jobs[queue.written].must_load_alone) {
         load_again_alone(queue, list);
     } else {
-        // From a stream on, the files were not touched yet.
+        // From a stream or a gzip file on, the files were not touched yet.
         for (std::size_t i = queue.written; i < names.size(); ++i)
             queue.loaded_count += load_alone(names[i], list);
     }

@@ -57,7 +57,10 @@ echo "memory_limit: $limits limits from $first to $last kB, the same at each: $l
 if command -v cc >/dev/null && cc -shared -fPIC -o fail_thread_alloc.so "$source_dir/tests/tools/fail_thread_alloc.c"; then
     printf 'KOMPACT\nSVS 1:a\n1 1\n5\n' >refused.cmp
     awk 'BEGIN { print "COMPACT"; print "SVS 7:g"; print "1 1"; print "5"; for (i = 1; i < 16383; i++) { print "-1"; print "5" } }' >too-many.cmp
-    for set in "${files[*]}" "small.cmp large.cmp missing.cmp refused.cmp large.cmp small.cmp" "small.cmp large.cmp too-many.cmp small.cmp"; do
+    gzip -c large.cmp >large.cmp.gz
+    cp "$data/layouts/0882-range-30s.compact2" "$data/layouts/0882-resid-30s.compact3" .
+    for set in "${files[*]}" "small.cmp large.cmp missing.cmp refused.cmp large.cmp small.cmp" \
+        "small.cmp large.cmp too-many.cmp small.cmp" "0882-resid-30s.compact3 large.cmp.gz 0882-range-30s.compact2 large.cmp"; do
         read -ra loaded_files <<<"$set"
         taskset -c 0 "$drovik" -QUIT "${loaded_files[@]}" </dev/null >one.out 2>one.err
         echo $? >one.status
