@@ -7,6 +7,8 @@ std::int16_t show_marks = 1;
 std::int16_t mono = 0;
 std::int16_t show_squares = 1;
 std::int16_t gap_epochs = 0;
+const char* ps_file_name = "drovik.ps";
+const char* print_prefix = "drovik";
 
 void options_reset()
 {
@@ -17,4 +19,6 @@ void options_reset()
     mono = 0;
     show_squares = 1;
     gap_epochs = 0;
+    ps_file_name = "drovik.ps";
+    print_prefix = "drovik";
 }

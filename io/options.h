@@ -13,5 +13,9 @@ extern std::int16_t mono;           // 1: draw without colours (-MONO); default 
 extern std::int16_t show_squares;   // 1: draw point squares; -NOSQUARE sets 0; default 1
 extern std::int16_t gap_epochs;     // break a trace's line where points lie more epochs apart (-GAP n); 0 (off) by default
 
+// The names of the outputs, each an argument of the command line or its default.
+extern const char* ps_file_name;    // the PostScript file (-PS FILE); default "drovik.ps"
+extern const char* print_prefix;    // the PNG prints' names before -NNN.png (-PNG PREFIX); default "drovik"
+
 // Puts every setting back to its default (for tests that run the option pass repeatedly).
 void options_reset();
