@@ -13,6 +13,11 @@ extern std::int16_t mono;           // 1: draw without colours (-MONO); default 
 extern std::int16_t show_squares;   // 1: draw point squares; -NOSQUARE sets 0; default 1
 extern std::int16_t gap_epochs;     // break a trace's line where points lie more epochs apart (-GAP n); 0 (off) by default
 
+// The screen's size (-SCREEN WxH), or the window's (-SCREEN WINDOW).
+extern std::int16_t screen_columns;         // pixels across; default 640
+extern std::int16_t screen_rows;            // pixels down; default 480
+extern std::int16_t screen_follows_window;  // 1: the screen takes the window's size at every resize; default 0
+
 // The names of the outputs, each an argument of the command line or its default.
 extern const char* ps_file_name;    // the PostScript file (-PS FILE); default "drovik.ps"
 extern const char* print_prefix;    // the PNG prints' names before -NNN.png (-PNG PREFIX); default "drovik"
