@@ -5,20 +5,9 @@
 # size, and the window shows the dumped screen pixel for pixel.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
-for tool in Xvfb xdotool xwd python3; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+require_window_tools
 start_window_test "$@"
 examples="$source_dir/examples"
-
-# Waits until drovik.ps holds N whole pages.
-wait_for_pages() {
-    for _ in $(seq 100); do
-        [[ -f drovik.ps && $(grep -c '^grestore$' drovik.ps) == "$1" ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # window_matches_last_page WIDTH HEIGHT: the window is WIDTH x HEIGHT and shows
 # the last page of drovik.ps one pixel per pixel; the screen's outline lies
