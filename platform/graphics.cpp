@@ -26,7 +26,9 @@ struct device_state {
     int y = 0;
 };
 
-device_state device;
+// One per thread, as a pen is: threads that draw into parts of the screen
+// apart from each other each have their own colour and position.
+thread_local device_state device;
 
 inline bool on_screen(int x, int y)
 {
