@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "driver/key_loop.h"
 #include "hardcopy/postscript.h"
 #include "io/load_plot.h"
 #include "io/options.h"
 #include "io/plot_list.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/print_screen.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
@@ -193,6 +195,19 @@ TEST(ScreenSize, SixPanelsOn1280x960KeepEveryLabelApart)
 
     graphics_set_size(screen_width, screen_height);
     graphics_reset();
+}
+
+// The window's resize reaches the key loop as an extended key of its own;
+// the same bytes from standard input, with no window that resized, do nothing.
+TEST(ScreenSize, AResizeKeyWithoutAResizeDrawsNothing)
+{
+    options_reset();
+    graphics_reset();
+    six_panels panels;
+    plt_draw_screen(panels.list);
+    putpixel(300, 5, 13);
+    EXPECT_TRUE(handle_extended_key(panels.list, KEY_SCREEN_RESIZED));
+    EXPECT_EQ(getpixel(300, 5), 13) << "the screen was drawn again";
 }
 
 // A screen of another shape than 640 x 480 keeps its own on the page: the
