@@ -91,6 +91,10 @@ void output_abandon(output_file* out);
 // far in this run (for -STRICT's exit status).
 int output_failure_count();
 
+// Counts an output that failed before it was opened (its writer's library
+// could not be loaded, or it could not make its text).
+void output_count_failure();
+
 // Deletes the named file when it is a regular file or a symbolic link (the
 // link itself); anything else of that name, or none, is left alone.
 void output_remove(const char* name);
