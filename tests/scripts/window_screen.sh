@@ -59,15 +59,21 @@ xdotool windowfocus --sync "$window_id"
 # window's resize reaches drovik a moment after xdotool's), then checks the
 # window against it, again a few times while a loaded desktop shows the last
 # redraw late.
-pages=0
+# A key sent while the window is still starting may be lost: D is sent again
+# when no page comes within two seconds.
+page_count() {
+    [[ -f drovik.ps ]] && grep -c '^grestore$' drovik.ps || echo 0
+}
 dump_at_size() {
-    local attempt
+    local attempt before
     for attempt in $(seq 20); do
+        before=$(page_count)
         xdotool key --window "$window_id" d
-        pages=$((pages + 1))
-        wait_for_pages $pages || { fail "$1 x $2: D wrote no page"; return; }
-        [[ $(grep -a ' {get_array inc_k} image$' drovik.ps | tail -n 1) == "$1 $2 "* ]] && break
-        sleep 0.2
+        for _ in $(seq 20); do
+            (($(page_count) > before)) && break
+            sleep 0.1
+        done
+        [[ $(grep -a ' {get_array inc_k} image$' drovik.ps 2>/dev/null | tail -n 1) == "$1 $2 "* ]] && break
     done
     for attempt in $(seq 10); do
         window_matches_last_page "$1" "$2" 2>match.txt && return
