@@ -14,3 +14,6 @@
 // others loads again alone, with the files after it. With one core, or under
 // a limit of memory too small for all of them at once, they load one by one.
 int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_list* list);
+
+// How many arguments name files (neither an option nor an option's value).
+int file_argument_count(int argc, char** argv, const std::vector<bool>& consumed);
