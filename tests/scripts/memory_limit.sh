@@ -54,7 +54,7 @@ for ((limit = first; limit <= last; limit += step)); do
 done
 echo "memory_limit: $limits limits from $first to $last kB, the same at each: $loaded loaded everything, $ran_out ran out of memory"
 
-if command -v cc >/dev/null && cc -shared -fPIC -o fail_thread_alloc.so "$source_dir/tests/tools/fail_thread_alloc.c"; then
+if command -v cc >/dev/null && cc -shared -fPIC -o fail_thread_alloc.so "$source_dir/tests/tools/fail_thread_alloc.c" -ldl; then
     printf 'KOMPACT\nSVS 1:a\n1 1\n5\n' >refused.cmp
     awk 'BEGIN { print "COMPACT"; print "SVS 7:g"; print "1 1"; print "5"; for (i = 1; i < 16383; i++) { print "-1"; print "5" } }' >too-many.cmp
     gzip -c large.cmp >large.cmp.gz
