@@ -503,7 +503,7 @@ void io_begin_section(trace_reader& r)
 {
     r.count_in_force = 0;
     r.epoch = r.first_epoch;
-    r.epoch_offset = 0;
+    r.decimation = 1;
 }
 
 template <bool storing>
@@ -511,11 +511,14 @@ std::int16_t io_take_epoch(trace_reader& r)
 {
     reader_state& s = r.state;
     // Every decimate_step-th epoch from the first is taken.
-    if ((r.epoch_offset + 1) % decimate_step == 0) {
+    if (r.decimation == decimate_step) {
+        r.decimation = 1;
         if constexpr (!storing) {
             for (int k = 0; k < r.count_in_force; ++k) {
                 add_one(s.value_count[s.trace_indices[k]]);
-                add_one(s.counted_values[s.trace_indices[k]]);
+                // Only 32-bit counts print the true number of values.
+                if (r.big)
+                    add_one(s.counted_values[s.trace_indices[k]]);
                 average_value<false>(r, s.trace_indices[k]);
             }
         }
@@ -539,12 +542,13 @@ std::int16_t io_take_epoch(trace_reader& r)
         } else {
             count_value_line(r);
         }
-    } else if (r.count_in_force > 0) {
-        io_reader_line(r);
+    } else {
+        if (r.count_in_force > 0)
+            io_reader_line(r);
+        ++r.decimation;
     }
     io_reader_line(r);
     r.epoch = float(r.epoch + 1.0);
-    ++r.epoch_offset;
     return 1;
 }
 

@@ -47,7 +47,7 @@ struct trace_reader {
     std::int16_t count_in_force;
     float epoch;                 // the current epoch number
     float first_epoch;
-    std::int64_t epoch_offset;   // epochs from the first one, for the decimation
+    std::int16_t decimation;     // the current epoch's turn, 1 to decimate_step: taken at decimate_step
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
     std::fpos_t data_start;      // where the first epoch line starts
     std::int64_t data_line;      // its line number
