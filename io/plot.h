@@ -58,6 +58,12 @@ struct axis {
     axis_unit units[10];     // the unit table, ended by the entry named "last"
     std::int16_t native_unit;   // index in units of the unit the data is stored in
     std::int16_t display_unit;  // index in units of the unit ticks and labels use
+    // A clock axis (-TIME) counts GPS seconds from 0 h of one day: units are
+    // "epochs" (sample_interval seconds) and "GPS" (1 second); its ticks fall
+    // at clock steps and are labelled hh:mm or hh:mm:ss, not by label_format.
+    std::int16_t clock;        // 1: a clock axis; 0: decimal ticks, as every axis without -TIME
+    float origin;              // native value of display value 0: 0, or on a clock axis the epoch at 0 h of clock_day
+    std::int32_t clock_day;    // on a clock axis the modified Julian day whose 0 h is display value 0
 };
 
 // Room for a file name of 241 characters and its terminator.
