@@ -341,6 +341,11 @@ TEST(Layouts, RealCompact3File)
     EXPECT_EQ(trace_named(*real.loaded, "G28")->y[381], 0.008f);
     EXPECT_EQ(trace_named(*real.loaded, "G28")->x[trace_named(*real.loaded, "G28")->point_count - 1], 389.0f);
     EXPECT_EQ(flagged("G20"), "671:S 689:S 690:S 694:S 695:S 696:S 698:S ");
+    // -FLAGLIST lists them by name.
+    plot* listed[] = {real.loaded.get(), nullptr};
+    EXPECT_EQ(flag_list_of(listed, 0),
+              (std::vector<std::string>{"G20\t671\tS", "G20\t689\tS", "G20\t690\tS", "G20\t694\tS",
+                                        "G20\t695\tS", "G20\t696\tS", "G20\t698\tS", "G28\t382\tS"}));
     // G20's drop-outs are gaps in its epochs.
     const trace_header& g20 = *trace_named(*real.loaded, "G20");
     std::string gaps;
