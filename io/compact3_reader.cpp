@@ -67,7 +67,10 @@ std::int16_t io_read_compact3(trace_reader& r)
         reading.decimation = static_cast<std::int16_t>((from_first % decimate_step + decimate_step) % decimate_step + 1);
         return 1;
     };
-    if (io_read_named_data(r, layout, learn_seconds, pass_seconds) == -1)
+    // Only averaging and decimation need the epochs' numbers, and those
+    // wait for the interval; without them the first reading counts as well.
+    const bool count_while_learning = smooth_count == 1 && decimate_step == 1;
+    if (io_read_named_data(r, layout, learn_seconds, pass_seconds, count_while_learning) == -1)
         return -1;
     io_set_plot_times(r.filled, r.times, true, 1.0, interval());
     return 1;
