@@ -1,9 +1,10 @@
 #include "driver/key_loop.h"
 
-#include "io/options.h"
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
+#include "io/options.h"
 #include "platform/keyboard.h"
+#include "platform/print_screen.h"
 #include "platform/window.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
@@ -45,6 +46,9 @@ bool handle_key(plot_list list, int key)
     case 'D':
         plt_dump_screen();
         break;
+    case 'W':
+        print_screen_named(print_prefix);
+        break;
     case 'Q':
         return false;
     default:
@@ -63,6 +67,13 @@ bool handle_extended_key(plot_list list, int scan_code)
     case KEY_LEFT:
     case KEY_DOWN:
         plt_select(list, SELECT_PREV);
+        break;
+    case KEY_SCREEN_RESIZED:
+        // The window gave the screen a new size: every panel is laid out afresh.
+        if (window_take_resize()) {
+            plt_draw_screen(list);
+            plt_draw_flags(list);
+        }
         break;
     default:
         break;
