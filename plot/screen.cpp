@@ -160,8 +160,9 @@ void draw_distance_title(const plot* drawn, int text_height)
 
 }  // namespace
 
-void plt_draw_screen(plot_list list)
+void plt_draw_screen(plot_list list, const plot_view& view)
 {
+    plt_apply_view(list, view);
     const std::int16_t n = plot_list_count(list);
     plt_set_colour(foreground_colour);
     plt_set_background(background_colour);
@@ -204,7 +205,7 @@ void plt_draw_screen(plot_list list)
         drawn->screen_box = box{float(right), float(left), float(bottom), float(top)};
         plt_draw_axes(drawn);
         plt_draw_sv_legend(drawn);
-        plt_draw_traces(drawn);
+        plt_draw_traces(drawn, view);
     }
 }
 
