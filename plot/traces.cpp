@@ -410,7 +410,7 @@ void draw_trace_in_span(const trace_drawing& how, const trace_header& trace, flo
     trace_header span = trace;
     span.x = trace.x + from;
     span.y = trace.y + from;
-    span.point_count = static_cast<std::int16_t>(to - from);
+    span.point_count = to - from;
     pen_down = draw_points(how, span, pen_down);
     if (pen_down && joined(trace, to)) {
         const screen_point edge = crossing(how, trace, to, last);

@@ -55,10 +55,10 @@ struct loaded_plots {
             for (trace_data& d : data[p]) {
                 trace_header trace{};
                 trace.sv = d.sv;
-                trace.point_count = static_cast<std::int16_t>(d.x.size());
+                trace.point_count = static_cast<int>(d.x.size());
                 trace.x = d.x.data();
                 trace.y = d.y.data();
-                trace.flag_count = static_cast<std::int16_t>(d.flags.size());
+                trace.flag_count = static_cast<int>(d.flags.size());
                 trace.flags = d.flags.data();
                 traces[p].push_back(trace);
             }
@@ -164,8 +164,8 @@ std::vector<std::uint8_t> cut_screen(const trace_data& whole, float first, float
     for (std::size_t i = 0; i < whole.x.size(); ++i)
         if (whole.x[i] >= first && whole.x[i] <= last) {
             for (const trace_flag& f : whole.flags)
-                if (f.point_index == std::int16_t(i))
-                    cut.flags.push_back(trace_flag{std::int16_t(cut.x.size()), f.character});
+                if (f.point_index == int(i))
+                    cut.flags.push_back(trace_flag{int(cut.x.size()), f.character});
             cut.x.push_back(whole.x[i]);
             cut.y.push_back(whole.y[i]);
         }
