@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/axis_ticks.h"
+#include "io/gps_time.h"
 #include "io/options.h"
 
 namespace {
@@ -55,18 +56,24 @@ void set_distances(plot* viewed, float low, float high)
 
 }  // namespace
 
-void plt_data_span(plot_list list, float* first, float* last)
+void plt_data_span(plot_list list, std::int16_t by_time, double* first, double* last)
 {
     const std::int16_t n = plot_list_count(list);
+    bool met = false;
+    *first = *last = 0.0;
     for (int i = 0; i < n; ++i) {
-        const box& whole = list[i]->viewed != 0 ? list[i]->data_box : list[i]->world_box;
-        if (i == 0 || whole.x_min < *first)
-            *first = whole.x_min;
-        if (i == 0 || whole.x_max > *last)
-            *last = whole.x_max;
+        const plot* spanned = list[i];
+        if (by_time != 0 && !io_knows_times(spanned))
+            continue;
+        const box& whole = spanned->viewed != 0 ? spanned->data_box : spanned->world_box;
+        const double low = by_time != 0 ? io_epoch_time(spanned, whole.x_min) : whole.x_min;
+        const double high = by_time != 0 ? io_epoch_time(spanned, whole.x_max) : whole.x_max;
+        if (!met || low < *first)
+            *first = low;
+        if (!met || high > *last)
+            *last = high;
+        met = true;
     }
-    if (n == 0)
-        *first = *last = 0.0f;
 }
 
 void plt_apply_view(plot_list list, const plot_view& view)
@@ -85,9 +92,15 @@ void plt_apply_view(plot_list list, const plot_view& view)
             viewed->world_box.y_max = before.y_max;
             viewed->world_box.y_min = before.y_min;
         }
-        if (view.zoomed != 0) {
-            viewed->world_box.x_min = view.first;
-            viewed->world_box.x_max = view.last;
+        if (view.zoomed != 0 && view.by_time == 0) {
+            viewed->world_box.x_min = float(view.first);
+            viewed->world_box.x_max = float(view.last);
+        } else if (view.zoomed != 0 && io_knows_times(viewed)) {
+            float first = float(io_time_epoch(viewed, view.first));
+            float last = float(io_time_epoch(viewed, view.last));
+            plt_usable_range(&first, &last);
+            viewed->world_box.x_min = first;
+            viewed->world_box.x_max = last;
         }
     }
     if (view.fit != 0) {
