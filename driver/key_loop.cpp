@@ -38,6 +38,9 @@ bool handle_key(plot_list list, int key, key_loop_state* state)
     key_loop_state fresh = key_loop_start(whole_view);
     if (state == nullptr)
         state = &fresh;
+    // A key during a drag acts on the screen without the frame, which the
+    // next motion draws again.
+    plt_hide_drag_frame(&state->drag.frame);
     plot_view changed = state->view;
     if (zoom_key_view(list, state->view, key, &changed)) {
         state->view = changed;
@@ -78,6 +81,8 @@ bool handle_key(plot_list list, int key, key_loop_state* state)
 bool handle_extended_key(plot_list list, int scan_code, key_loop_state* state)
 {
     const plot_view view = state != nullptr ? state->view : whole_view;
+    if (state != nullptr)
+        plt_hide_drag_frame(&state->drag.frame);
     switch (scan_code) {
     case KEY_UP:
     case KEY_RIGHT:
