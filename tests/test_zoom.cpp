@@ -371,6 +371,16 @@ TEST(Zoom, PanelsSharingTimesZoomByTime)
             EXPECT_NEAR(io_epoch_time(records[p], records[p]->world_box.x_max) - day, c.right, 0.01) << c.keys << p;
         }
     }
+    // The wheel over the 30 s panel zooms both about the time under the pointer.
+    const box& lower = records[1]->screen_box;
+    const std::int16_t column = std::int16_t(lower.x_min + (lower.x_max - lower.x_min) / 4);
+    const double at = io_epoch_time(records[1], records[1]->world_box.x_min +
+                                                    (records[1]->world_box.x_max - records[1]->world_box.x_min) / 4);
+    handle_pointer(list, pointer_event{POINTER_WHEEL, column, std::int16_t(lower.y_min + 5), 0, 0, 1}, &state);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_NEAR(io_epoch_time(records[p], records[p]->world_box.x_min) - day, at - day - 150, 0.01) << p;
+        EXPECT_NEAR(io_epoch_time(records[p], records[p]->world_box.x_max) - day, at - day + 450, 0.01) << p;
+    }
     std::free(list);
     for (plot* record : records)
         plot_discard(record);
