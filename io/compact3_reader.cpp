@@ -28,7 +28,7 @@ struct seconds_steps {
 
 std::int16_t io_read_compact3(trace_reader& r)
 {
-    if (io_find_named_data(r) == -1)
+    if (io_find_named_data(r, layout) == -1)
         return -1;
     if (!r.times.has_gps_start)
         return io_refuse_line(r, layout, "no GPS_START_TIME line before the epochs");

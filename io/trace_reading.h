@@ -53,6 +53,8 @@ struct trace_reader {
     std::int32_t data_line;      // its line number
     bool data_found;             // data_start could be noted
     bool big;                    // 32-bit counts and no block limit (-BIG, COMPACT2, COMPACT3)
+    const char* checked_layout;  // the layout whose value lines the second pass refuses when they hold
+                                 // fewer or more values than listed; null for COMPACT, which reads them as they come
     time_header times;           // what the skipped header lines said about the times
 };
 
