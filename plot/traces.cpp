@@ -366,14 +366,35 @@ bool draw_points(const trace_drawing& how, const trace_header& points, bool pen_
     return draw_trace_plain(points, how.map, *how.edges, how.squares, pen_down);
 }
 
-// The screen point where the line from point i - 1 to point i crosses the
-// epoch t, which lies between them.
-screen_point crossing(const trace_drawing& how, const trace_header& trace, int i, float t)
+// The part of the line from *a to *b within the panel's edges, put back in
+// *a and *b (Liang and Barsky's clipping); false when no part is.
+bool clip_to_panel(screen_point* a, screen_point* b, const box& edges)
 {
-    const double x0 = trace.x[i - 1], x1 = trace.x[i];
-    const double part = x1 > x0 ? (double(t) - x0) / (x1 - x0) : 0.0;
-    const float y = float(trace.y[i - 1] + (double(trace.y[i]) - trace.y[i - 1]) * part);
-    return map_point(how.map, t, y);
+    if (!std::isfinite(a->x) || !std::isfinite(a->y) || !std::isfinite(b->x) || !std::isfinite(b->y))
+        return false;
+    const double dx = double(b->x) - a->x, dy = double(b->y) - a->y;
+    const double along[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {double(a->x) - edges.x_min, double(edges.x_max) - a->x, double(a->y) - edges.y_min,
+                            double(edges.y_max) - a->y};
+    double enter = 0.0, leave = 1.0;
+    for (int k = 0; k < 4; ++k) {
+        if (along[k] == 0.0) {
+            if (room[k] < 0.0)
+                return false;
+            continue;
+        }
+        const double at = room[k] / along[k];
+        if (along[k] < 0.0)
+            enter = std::max(enter, at);
+        else
+            leave = std::min(leave, at);
+    }
+    if (enter > leave)
+        return false;
+    const screen_point from = *a;
+    *a = screen_point{float(from.x + enter * dx), float(from.y + enter * dy)};
+    *b = screen_point{float(from.x + leave * dx), float(from.y + leave * dy)};
+    return true;
 }
 
 // True when a line joins point i - 1 to point i: both exist and no -GAP
@@ -383,29 +404,40 @@ bool joined(const trace_header& trace, int i)
     return i > 0 && i < trace.point_count && !gap_before(trace.x, i, gap_epochs);
 }
 
+// The line from point i - 1 to point i on the screen.
+void line_ends(const trace_drawing& how, const trace_header& trace, int i, screen_point* a, screen_point* b)
+{
+    *a = map_point(how.map, trace.x[i - 1], trace.y[i - 1]);
+    *b = map_point(how.map, trace.x[i], trace.y[i]);
+}
+
 // A trace in a zoomed panel: the points of the span as in any panel, and the
-// lines to the points just outside it run to the panel's side edges. Only
-// the points of the span are visited.
+// lines to the points just beyond it cut at the panel's edges. Only the
+// points of the span are visited.
 void draw_trace_in_span(const trace_drawing& how, const trace_header& trace, float first, float last)
 {
     const int from = static_cast<int>(std::lower_bound(trace.x, trace.x + trace.point_count, first) - trace.x);
     const int to = static_cast<int>(std::upper_bound(trace.x + from, trace.x + trace.point_count, last) - trace.x);
-    const inside_limits limits = limits_of(*how.edges);
-    bool pen_down = false;
-    if (joined(trace, from)) {
-        const screen_point edge = crossing(how, trace, from, first);
-        if (inside(limits, edge)) {
-            plt_move_to(edge.x, edge.y);
-            pen_down = true;
-        }
-    }
-    if (from == to) {  // one line across the whole span
-        if (pen_down && joined(trace, to)) {
-            const screen_point edge = crossing(how, trace, to, last);
-            if (inside(limits, edge))
-                plt_line_to(edge.x, edge.y);
+    screen_point a{}, b{};
+    if (from == to) {  // at most one line, across the whole span
+        if (joined(trace, from)) {
+            line_ends(how, trace, from, &a, &b);
+            if (clip_to_panel(&a, &b, *how.edges)) {
+                plt_move_to(a.x, a.y);
+                plt_line_to(b.x, b.y);
+            }
         }
         return;
+    }
+    // The line in starts at the edge, when the span's first point is one the
+    // drawing below does not leave out.
+    bool pen_down = false;
+    if (joined(trace, from)) {
+        line_ends(how, trace, from, &a, &b);
+        if (inside(limits_of(*how.edges), b) && clip_to_panel(&a, &b, *how.edges)) {
+            plt_move_to(a.x, a.y);
+            pen_down = true;
+        }
     }
     trace_header span = trace;
     span.x = trace.x + from;
@@ -413,9 +445,9 @@ void draw_trace_in_span(const trace_drawing& how, const trace_header& trace, flo
     span.point_count = to - from;
     pen_down = draw_points(how, span, pen_down);
     if (pen_down && joined(trace, to)) {
-        const screen_point edge = crossing(how, trace, to, last);
-        if (inside(limits, edge))
-            plt_line_to(edge.x, edge.y);
+        line_ends(how, trace, to, &a, &b);
+        if (clip_to_panel(&a, &b, *how.edges))
+            plt_line_to(b.x, b.y);
     }
 }
 

@@ -223,6 +223,24 @@ TEST(Zoom, ALineToAPointBeyondTheSpanRunsToThePanelsEdge)
         EXPECT_EQ(drawing_test::pixel(plt_pixel(s.x_min) - 3, y), 0);
         EXPECT_EQ(drawing_test::pixel(plt_pixel(s.x_max) + 1, y), 0);
     }
+
+    // Fitted to the span's points (distances 10 and 20), the line from
+    // (0, 100) comes in through the top edge at epoch 8.89, and nothing is
+    // drawn above the panel.
+    fresh_screen();
+    show_squares = 0;
+    show_marks = 0;
+    loaded_plots fitted({{trace_data{1, {0, 10, 20, 30}, {100, 10, 20, 0}, {}}}});
+    plot_view view = zoom_span_view(fitted.list, whole_view, 5.0, 25.0);
+    view.fit = 1;
+    plt_draw_screen(fitted.list, view);
+    const box& f = fitted.records[0].screen_box;
+    const box_map fit_map = plt_box_map(f, fitted.records[0].world_box);
+    const int top = plt_pixel(f.y_min);
+    const int enters = plt_pixel(float(double(fit_map.x_from_x) * (80.0 / 9.0) + fit_map.x_offset));
+    EXPECT_EQ(drawing_test::pixel(enters, top + 2), 15) << "no line in from the top edge";
+    EXPECT_EQ(drawing_test::count_set(plt_pixel(f.x_min) + 1, top - 5, plt_pixel(f.x_max) - 1, top - 1), 0)
+        << "drawn above the panel";
 }
 
 // SV 1 wanders by centimetres, SV 2 jumps by 120 m: the whole file's range
