@@ -334,7 +334,8 @@ std::int16_t io_refuse(const trace_reader& r, const char* reason)
 
 std::int16_t io_refuse_line(const trace_reader& r, const char* layout, const char* wrong)
 {
-    io_print("Bad %s file, line %ld: %s\nFile: %s\n", layout, long(r.line_number), wrong, r.filled->file_name);
+    io_print("Bad %s file, line %lld: %s\nFile: %s\n", layout, static_cast<long long>(r.line_number), wrong,
+             r.filled->file_name);
     return -1;
 }
 
