@@ -175,6 +175,14 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             big_traces = 1;
         } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
             actions.flag_list = true;
+        } else if (std::strcmp(argument, "-FIT") == 0) {
+            actions.fit = true;
+        } else if (std::strcmp(argument, "-T") == 0) {
+            // Both values are taken, whatever they are; they are read once the
+            // files have loaded, as the data's span decides whether they are good.
+            actions.span = true;
+            actions.span_from = take_value(argc, argv, i, consumed);
+            actions.span_to = actions.span_from != nullptr ? take_value(argc, argv, i + 1, consumed) : nullptr;
         } else {
             std::printf("Unknown flag %s found\n", argument);
         }

@@ -19,6 +19,10 @@ struct start_actions {
     bool version;       // -VERSION or --version
     bool flag_list;     // -FLAGLIST
     bool strict;        // -STRICT: exit status 2 when a named file could not be opened or was refused
+    bool fit;           // -FIT: start with the distance ranges fitted to the points in view
+    bool span;          // -T from to: start with that span of epochs
+    const char* span_from;  // -T's first value, null when it was missing
+    const char* span_to;    // -T's second value, null when it was missing
 };
 
 // Runs the option pass over argv[1] .. argv[argc - 1], upper-casing options in

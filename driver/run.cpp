@@ -10,6 +10,7 @@
 #include "driver/flag_list.h"
 #include "driver/help_text.h"
 #include "driver/key_loop.h"
+#include "driver/zoom.h"
 #include "io/options.h"
 #include "io/plot_list.h"
 #include "driver/select.h"
@@ -49,6 +50,12 @@ int drovik_run(int argc, char** argv)
     if (y_together == 1)
         plt_common_y_range(list);
 
+    plot_view view = whole_view;
+    if (actions.span)
+        view = zoom_start_span(list, view, actions.span_from, actions.span_to);
+    if (actions.fit)
+        view.fit = 1;
+
     // Whatever was printed so far belongs before the screen opens.
     std::fflush(stdout);
     if (screen_columns != screen_width || screen_rows != screen_height)
@@ -65,18 +72,18 @@ int drovik_run(int argc, char** argv)
         return 1;
     }
 
-    plt_draw_screen(list);
+    plt_draw_screen(list, view);
     plt_draw_flags(list);
 
     if (actions.show_all)
-        plt_select(list, SELECT_ALL);
+        plt_select(list, SELECT_ALL, view);
     if (actions.print_screen)
         print_screen_named(print_prefix);
     if (actions.dump)
         plt_dump_screen();
 
     if (!actions.quit)
-        run_key_loop(list);
+        run_key_loop(list, view);
 
     closegraph();
     print_version_line();

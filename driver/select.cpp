@@ -94,13 +94,15 @@ bool panels_redraw_alone(plot_list list, std::int16_t plot_count)
 
 }  // namespace
 
-void plt_select(plot_list list, std::int16_t command)
+void plt_select(plot_list list, std::int16_t command, const plot_view& view)
 {
     const std::int16_t plot_count = plot_list_count(list);
     if (plot_count == 0)
         return;
-    // Taken from the screen as it stands, before the selection changes it.
-    const bool panels_alone = panels_redraw_alone(list, plot_count);
+    // Taken from the screen as it stands, before the selection changes it. A
+    // fitted view takes its distances from the shown SVs, so their labels
+    // and the panels' left edge change with the selection.
+    const bool panels_alone = view.fit == 0 && panels_redraw_alone(list, plot_count);
     sv_follow_name chosen{};
     for (std::int16_t i = 0; i < plot_count; ++i) {
         plot* selected = list[i];
@@ -118,11 +120,11 @@ void plt_select(plot_list list, std::int16_t command)
             plt_draw_frame(selected);
             plt_draw_major_ticks(selected);
             plt_draw_sv_legend(selected);
-            plt_draw_traces(selected);
+            plt_draw_traces(selected, view);
         }
     }
     if (!panels_alone)
-        plt_draw_screen(list);
+        plt_draw_screen(list, view);
     plt_draw_flags(list);
 }
 

@@ -308,6 +308,7 @@ void draw_distance_title(const plot* drawn, int text_height)
 // The panels one drawing thread takes: first, first + step, ... below end.
 struct panel_share {
     plot_list list;
+    const plot_view* view;  // what the screen shows
     int first, end, step;
     int colour;       // the caller's drawing colour
     pen_state start;  // the caller's pen
@@ -320,7 +321,7 @@ void* draw_panel_share(void* argument)
     moveto(share.start.pen_x, share.start.pen_y);
     pen = share.start;
     for (int i = share.first; i < share.end; i += share.step)
-        plt_draw_traces(share.list[i]);
+        plt_draw_traces(share.list[i], *share.view);
     return nullptr;
 }
 
@@ -332,14 +333,14 @@ void* draw_panel_share(void* argument)
 // after each panel's axes gives. The last panel is drawn here, so the pen
 // ends where it would; a share whose thread cannot start is drawn here too.
 // NOTE: a large screen's traces take most of its redraw (make bench: 1920 x 1080).
-void draw_traces_side_by_side(plot_list list, int n)
+void draw_traces_side_by_side(plot_list list, int n, const plot_view& view)
 {
     const int helpers = std::min(n - 1, std::max(1, int(std::thread::hardware_concurrency()) - 1));
     std::vector<panel_share> shares(std::size_t(std::max(helpers, 0)));
     std::vector<pthread_t> threads(shares.size());
     std::vector<bool> started(shares.size(), false);
     for (int k = 0; k < helpers; ++k) {
-        shares[k] = panel_share{list, k, n - 1, helpers, getcolor(), pen};
+        shares[k] = panel_share{list, &view, k, n - 1, helpers, getcolor(), pen};
         started[k] = pthread_create(&threads[k], nullptr, draw_panel_share, &shares[k]) == 0;
     }
     const int colour = getcolor();
@@ -351,7 +352,7 @@ void draw_traces_side_by_side(plot_list list, int n)
             moveto(start.pen_x, start.pen_y);
             pen = start;
         }
-    plt_draw_traces(list[n - 1]);
+    plt_draw_traces(list[n - 1], view);
     for (int k = 0; k < helpers; ++k)
         if (started[k])
             pthread_join(threads[k], nullptr);
@@ -359,8 +360,9 @@ void draw_traces_side_by_side(plot_list list, int n)
 
 }  // namespace
 
-void plt_draw_screen(plot_list list)
+void plt_draw_screen(plot_list list, const plot_view& view)
 {
+    plt_apply_view(list, view);
     const std::int16_t n = plot_list_count(list);
     plt_set_colour(foreground_colour);
     plt_set_background(background_colour);
@@ -407,7 +409,7 @@ void plt_draw_screen(plot_list list)
         plt_draw_axes(drawn);
         plt_draw_sv_legend(drawn);
     }
-    draw_traces_side_by_side(list, n);
+    draw_traces_side_by_side(list, n, view);
 }
 
 void plt_draw_axes(plot* drawn)
