@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
@@ -329,44 +330,28 @@ bool is_packed(const char* name)
     return got == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
 }
 
-// Under a limit, whether it leaves room for loading every file at once
-// beside what the process holds already: a file's arrays take up to some four
-// bytes for each byte of it, and each thread its stack and the buffers of the
-// files opened ahead. Loaded side by side close to the limit, the files would
-// run out of memory, load again one by one, and there find the heap parted
-// otherwise than one by one leaves it, so that memory could run out a few
-// traces sooner or later than one by one.
-bool room_for_all(const std::vector<const char*>& names, std::size_t thread_count)
+// The address space loading every file at once needs, beside what the
+// process holds already: a file's arrays take up to some four bytes for each
+// byte of it, and each thread its stack and the buffers of the files opened
+// ahead. None is known (the largest number) for a stream, whose size nothing
+// tells, or a gzip file, whose text may be any number of times its size.
+unsigned long long address_space_needed(const std::vector<const char*>& names, std::size_t thread_count)
 {
-    const rlim_t limit = memory_limit();
-    if (limit == RLIM_INFINITY)
-        return true;
     unsigned long long needed = address_space_used();
     for (const char* name : names) {
         struct stat status {};
         if (stat(name, &status) != 0 || S_ISDIR(status.st_mode))
             continue;
-        // A stream tells nothing of its size, and the files after it load
-        // one by one in a heap that those before it parted; a gzip file's
-        // text may be any number of times its size.
         if (!S_ISREG(status.st_mode) || is_packed(name))
-            return false;
+            return ULLONG_MAX;
         needed += 4 * static_cast<unsigned long long>(status.st_size);
     }
-    needed += thread_count * (stack_size + 3 * largest_file_buffer) + (std::size_t{1} << 20);
-    return needed <= limit;
+    return needed + thread_count * (stack_size + 3 * largest_file_buffer) + (std::size_t{1} << 20);
 }
 
-// Under a limit of address space or data, the loading threads share the
-// main heap: the C library's heap for each thread reserves 64 MiB of address
-// space at once, kept to the end, which the files could otherwise use.
-// Without a limit each thread keeps a heap of its own, so that the threads
-// do not wait on each other's allocations.
-void limit_heaps()
-{
-    if (memory_limit() != RLIM_INFINITY)
-        mallopt(M_ARENA_MAX, 1);
-}
+// What the C library's heap of each thread takes of the address space: 64
+// MiB, kept to the end, and twice that while it is made.
+constexpr unsigned long long thread_heap_reserve = 128ull << 20;
 
 // Whether opening the name reaches a file on disk, rather than a stream that
 // may block or be read by opening it (a pipe, a named pipe, a terminal).
@@ -409,7 +394,6 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
     }
     for (std::size_t i = 0; i < names.size(); ++i)
         queue.jobs[i].name = names[i];
-    limit_heaps();
     std::size_t started = 0;
     while (started < thread_count && start_thread(queue, &threads[started]))
         ++started;
@@ -488,7 +472,21 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
         if (names_file(i, argv, consumed))
             names.push_back(argv[i]);
     const std::size_t thread_count = std::min(usable_cores(), names.size());
-    if (thread_count <= 1 || !room_for_all(names, thread_count))
+    if (thread_count <= 1)
         return load_one_by_one(names, list);
+    // Under a limit of address space or data, the files load side by side
+    // only when it leaves room for all of them at once: close to the limit
+    // they would run out of memory, load again one by one, and there find the
+    // heap parted otherwise than one by one leaves it, so that memory could
+    // run out a few traces sooner or later than one by one. The threads share
+    // the main heap unless the limit leaves room for a heap of each too.
+    const rlim_t limit = memory_limit();
+    if (limit != RLIM_INFINITY) {
+        const unsigned long long needed = address_space_needed(names, thread_count);
+        if (needed > limit)
+            return load_one_by_one(names, list);
+        if (needed + thread_count * thread_heap_reserve > limit)
+            mallopt(M_ARENA_MAX, 1);
+    }
     return load_side_by_side(names, thread_count, list);
 }
