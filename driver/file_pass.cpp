@@ -379,7 +379,7 @@ void open_job(file_job& job)
 }
 
 // Loads the files side by side; the files from the first that cannot load
-// beside others on (or from a stream on) load one by one.
+// beside others on (or from a stream or a gzip file on) load one by one.
 int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_count, plot_list* list)
 {
     job_queue queue;
