@@ -2,6 +2,7 @@
 
 #include "io/options.h"
 #include "driver/select.h"
+#include "driver/sv_entry.h"
 #include "hardcopy/postscript.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
@@ -9,6 +10,43 @@
 #include "plot/screen.h"
 
 namespace {
+
+// The SV being typed; the key loop is its only reader and writer.
+sv_entry typed_sv{};
+
+// Hands a key to the SV entry and does what that asks. False when the key is
+// no part of an entry and acts as itself.
+bool handle_entry_key(plot_list list, int key)
+{
+    const bool was_open = typed_sv.open;
+    switch (sv_entry_key(&typed_sv, key)) {
+    case SV_ENTRY_CHANGED: {
+        char status[96];
+        sv_entry_status(&typed_sv, status, sizeof status);
+        plt_draw_status(list, status);
+        return true;
+    }
+    case SV_ENTRY_CANCELLED:
+        plt_draw_status(list, nullptr);
+        return true;
+    case SV_ENTRY_PICKED: {
+        plt_draw_status(list, nullptr);
+        // A name the first file lacks leaves the screen as it was.
+        const std::int16_t target = sv_entry_find(list[0], typed_sv.typed);
+        if (target >= 0)
+            plt_select_trace(list, target);
+        return true;
+    }
+    case SV_ENTRY_NOTHING:
+        return true;
+    case SV_ENTRY_NOT_TAKEN:
+        break;
+    }
+    // A key of its own ends an entry that was open: the key list comes back.
+    if (was_open)
+        plt_draw_status(list, nullptr);
+    return false;
+}
 
 // Letters act alike in either case; only ASCII letters are folded, so keys
 // above 127 stay keys without a meaning.
@@ -21,6 +59,8 @@ int upper_case(int key)
 
 bool handle_key(plot_list list, int key)
 {
+    if (handle_entry_key(list, key))
+        return true;
     switch (upper_case(key)) {
     case 'N':
         plt_select(list, SELECT_NEXT);
@@ -55,6 +95,10 @@ bool handle_key(plot_list list, int key)
 
 bool handle_extended_key(plot_list list, int scan_code)
 {
+    if (typed_sv.open) {
+        typed_sv = sv_entry{};
+        plt_draw_status(list, nullptr);
+    }
     switch (scan_code) {
     case KEY_UP:
     case KEY_RIGHT:

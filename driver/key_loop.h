@@ -5,6 +5,7 @@
 //   F f            first SV         L l             last SV
 //   A a            every SV         M m             flag labels on/off, whole screen redrawn
 //   D d            PostScript page  Q q             end of the loop
+//   1-9, G R E C J S I, then digits and Enter: that SV (driver/sv_entry.h)
 // Every other key, extended keys included, is ignored without a message.
 #pragma once
 

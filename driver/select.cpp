@@ -14,9 +14,8 @@ std::int16_t index_before(std::int16_t index)
     return index > 0 ? static_cast<std::int16_t>(index - 1) : std::int16_t{0};
 }
 
-// The leading plot decides the SV: it moves from its shown trace to the
-// command's target and hands back the target's SV number.
-std::int16_t select_leading(plot* leading, std::int16_t command)
+// The trace of the leading plot that a command moves to from its shown one.
+std::int16_t leading_target(const plot* leading, std::int16_t command)
 {
     const std::int16_t current = plt_first_shown(leading);
     std::int16_t target = current;
@@ -38,8 +37,15 @@ std::int16_t select_leading(plot* leading, std::int16_t command)
     default:
         break;
     }
+    return target;
+}
+
+// The leading plot decides the SV: it moves from its shown trace to the
+// target and hands back the target's SV number.
+std::int16_t select_leading(plot* leading, std::int16_t target)
+{
     std::int16_t chosen = 0;
-    plt_show_only(leading, current, target, &chosen);
+    plt_show_only(leading, plt_first_shown(leading), target, &chosen);
     leading->prev_index = index_before(target);
     return chosen;
 }
@@ -84,22 +90,20 @@ bool panels_redraw_alone(plot_list list, std::int16_t plot_count)
     return true;
 }
 
-}  // namespace
-
-void plt_select(plot_list list, std::int16_t command)
+// Shows every trace of every plot, or the leading plot's target trace and
+// the same SV in the others, and redraws the panels.
+void select_and_redraw(plot_list list, bool every_trace, std::int16_t target)
 {
     const std::int16_t plot_count = plot_list_count(list);
-    if (plot_count == 0)
-        return;
     // Taken from the screen as it stands, before the selection changes it.
     const bool panels_alone = panels_redraw_alone(list, plot_count);
     std::int16_t chosen = 0;
     for (std::int16_t i = 0; i < plot_count; ++i) {
         plot* selected = list[i];
-        if (command == SELECT_ALL)
+        if (every_trace)
             show_every_trace(selected);
         else if (i == 0)
-            chosen = select_leading(selected, command);
+            chosen = select_leading(selected, target);
         else
             select_following(selected, chosen);
         // The panel is drawn again, whether or not its selection changed:
@@ -116,6 +120,25 @@ void plt_select(plot_list list, std::int16_t command)
     if (!panels_alone)
         plt_draw_screen(list);
     plt_draw_flags(list);
+}
+
+}  // namespace
+
+void plt_select(plot_list list, std::int16_t command)
+{
+    if (plot_list_count(list) == 0)
+        return;
+    if (command == SELECT_ALL)
+        select_and_redraw(list, true, 0);
+    else
+        select_and_redraw(list, false, leading_target(list[0], command));
+}
+
+void plt_select_trace(plot_list list, std::int16_t target)
+{
+    if (plot_list_count(list) == 0 || target < 0 || target >= list[0]->trace_count)
+        return;
+    select_and_redraw(list, false, target);
 }
 
 std::int16_t plt_first_shown(const plot* shown_plot)

@@ -16,6 +16,11 @@ constexpr std::int16_t SELECT_ALL = -1;   // every trace of every plot
 // Applies a command to every plot and redraws all panels, then the flags once.
 void plt_select(plot_list list, std::int16_t command);
 
+// Shows the leading plot's trace at index target, as if a command had moved
+// there: every other plot follows by SV number, the panels are redrawn.
+// Nothing happens for an index outside the leading plot's traces.
+void plt_select_trace(plot_list list, std::int16_t target);
+
 // The lowest index of a shown trace, or trace_count when none is shown.
 std::int16_t plt_first_shown(const plot* shown_plot);
 

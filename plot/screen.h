@@ -12,6 +12,10 @@ constexpr const char* version_date = "06/12/94";
 // Clears and draws the whole screen, setting every plot's screen_box.
 void plt_draw_screen(plot_list list);
 
+// Writes text in the status line in place of what it shows there, or the
+// key list for null; the rest of the screen stays as it is.
+void plt_draw_status(plot_list list, const char* text);
+
 // One panel's frame, minor ticks, major ticks, tick labels and axis titles.
 void plt_draw_axes(plot* drawn);
 
