@@ -24,8 +24,10 @@ bool window_is_open();
 void window_present();
 
 // Hands the window's pending events over: keys go to the key buffer
-// (platform/keyboard.h), closing the window counts as the key Q, exposure and
-// resizing repaint. Returns at once.
+// (platform/keyboard.h), the mouse's buttons, motions, wheel and leaving the
+// window go there too as pointer events in screen pixels (platform/pointer.h),
+// closing the window counts as the key Q, exposure and resizing repaint.
+// Returns at once.
 void window_pump_events();
 
 // Sleeps until the window has events or input_descriptor (-1 for none) can
