@@ -125,6 +125,8 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             actions.version = true;
         } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
             actions.flag_list = true;
+        } else if (std::strcmp(argument, "-KEY") == 0) {
+            actions.colour_key = true;
         } else {
             std::printf("Unknown flag %s found\n", argument);
         }

@@ -16,6 +16,7 @@ struct start_actions {
     bool help;          // -HELP or --help
     bool version;       // -VERSION or --version
     bool flag_list;     // -FLAGLIST
+    bool colour_key;    // -KEY: the legends start with each SV label in its trace's colour
 };
 
 // Runs the option pass over argv[1] .. argv[argc - 1], upper-casing options in

@@ -11,7 +11,9 @@
 
 namespace {
 
-// The SV being typed; the key loop is its only reader and writer.
+// What the screen shows and the SV being typed; the key loop is their only
+// writer, and hands the view to the drawing.
+plot_view view = whole_view;
 sv_entry typed_sv{};
 
 // Hands a key to the SV entry and does what that asks. False when the key is
@@ -34,7 +36,7 @@ bool handle_entry_key(plot_list list, int key)
         // A name the first file lacks leaves the screen as it was.
         const std::int16_t target = sv_entry_find(list[0], typed_sv.typed);
         if (target >= 0)
-            plt_select_trace(list, target);
+            plt_select_trace(list, target, view);
         return true;
     }
     case SV_ENTRY_NOTHING:
@@ -63,23 +65,28 @@ bool handle_key(plot_list list, int key)
         return true;
     switch (upper_case(key)) {
     case 'N':
-        plt_select(list, SELECT_NEXT);
+        plt_select(list, SELECT_NEXT, view);
         break;
     case 'P':
-        plt_select(list, SELECT_PREV);
+        plt_select(list, SELECT_PREV, view);
         break;
     case 'F':
-        plt_select(list, SELECT_FIRST);
+        plt_select(list, SELECT_FIRST, view);
         break;
     case 'L':
-        plt_select(list, SELECT_LAST);
+        plt_select(list, SELECT_LAST, view);
         break;
     case 'A':
-        plt_select(list, SELECT_ALL);
+        plt_select(list, SELECT_ALL, view);
         break;
     case 'M':
         show_marks = show_marks == 0 ? 1 : 0;
-        plt_draw_screen(list);
+        plt_draw_screen(list, view);
+        plt_draw_flags(list);
+        break;
+    case 'K':
+        view.colour_key = view.colour_key == 0 ? 1 : 0;
+        plt_draw_screen(list, view);
         plt_draw_flags(list);
         break;
     case 'D':
@@ -102,11 +109,11 @@ bool handle_extended_key(plot_list list, int scan_code)
     switch (scan_code) {
     case KEY_UP:
     case KEY_RIGHT:
-        plt_select(list, SELECT_NEXT);
+        plt_select(list, SELECT_NEXT, view);
         break;
     case KEY_LEFT:
     case KEY_DOWN:
-        plt_select(list, SELECT_PREV);
+        plt_select(list, SELECT_PREV, view);
         break;
     default:
         break;
@@ -114,8 +121,9 @@ bool handle_extended_key(plot_list list, int scan_code)
     return true;
 }
 
-void run_key_loop(plot_list list)
+void run_key_loop(plot_list list, const plot_view& start)
 {
+    view = start;
     // read_key sleeps until a key comes, so the loop needs no key test of its
     // own and an idle viewer uses no CPU.
     for (;;) {

@@ -55,18 +55,20 @@ int drovik_run(int argc, char** argv)
         return 1;
     }
 
-    plt_draw_screen(list);
+    plot_view view = whole_view;
+    view.colour_key = actions.colour_key ? 1 : 0;
+    plt_draw_screen(list, view);
     plt_draw_flags(list);
 
     if (actions.show_all)
-        plt_select(list, SELECT_ALL);
+        plt_select(list, SELECT_ALL, view);
     if (actions.print_screen)
         print_screen();
     if (actions.dump)
         plt_dump_screen();
 
     if (!actions.quit)
-        run_key_loop(list);
+        run_key_loop(list, view);
 
     closegraph();
     print_version_line();

@@ -92,7 +92,7 @@ bool panels_redraw_alone(plot_list list, std::int16_t plot_count)
 
 // Shows every trace of every plot, or the leading plot's target trace and
 // the same SV in the others, and redraws the panels.
-void select_and_redraw(plot_list list, bool every_trace, std::int16_t target)
+void select_and_redraw(plot_list list, bool every_trace, std::int16_t target, const plot_view& view)
 {
     const std::int16_t plot_count = plot_list_count(list);
     // Taken from the screen as it stands, before the selection changes it.
@@ -113,32 +113,32 @@ void select_and_redraw(plot_list list, bool every_trace, std::int16_t target)
             plt_clear_panel(selected);
             plt_draw_frame(selected);
             plt_draw_major_ticks(selected);
-            plt_draw_sv_legend(selected);
+            plt_draw_sv_legend(selected, view);
             plt_draw_traces(selected);
         }
     }
     if (!panels_alone)
-        plt_draw_screen(list);
+        plt_draw_screen(list, view);
     plt_draw_flags(list);
 }
 
 }  // namespace
 
-void plt_select(plot_list list, std::int16_t command)
+void plt_select(plot_list list, std::int16_t command, const plot_view& view)
 {
     if (plot_list_count(list) == 0)
         return;
     if (command == SELECT_ALL)
-        select_and_redraw(list, true, 0);
+        select_and_redraw(list, true, 0, view);
     else
-        select_and_redraw(list, false, leading_target(list[0], command));
+        select_and_redraw(list, false, leading_target(list[0], command), view);
 }
 
-void plt_select_trace(plot_list list, std::int16_t target)
+void plt_select_trace(plot_list list, std::int16_t target, const plot_view& view)
 {
     if (plot_list_count(list) == 0 || target < 0 || target >= list[0]->trace_count)
         return;
-    select_and_redraw(list, false, target);
+    select_and_redraw(list, false, target, view);
 }
 
 std::int16_t plt_first_shown(const plot* shown_plot)

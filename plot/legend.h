@@ -2,6 +2,7 @@
 #pragma once
 
 #include "io/plot.h"
+#include "plot/view.h"
 
 // Room of the legend text, its terminating zero included.
 constexpr int sv_legend_capacity = 1024;
@@ -11,5 +12,6 @@ constexpr int sv_legend_capacity = 1024;
 // would not fit whole are left off the end.
 void plt_sv_legend_text(const plot* drawn, char* text);
 
-// Writes the file name and the SV part on the line above the plot's panel.
-void plt_draw_sv_legend(plot* drawn);
+// Writes the file name and the SV part on the line above the plot's panel;
+// with the view's colour key each SV label in its trace's colour (not with -MONO).
+void plt_draw_sv_legend(plot* drawn, const plot_view& view = whole_view);

@@ -197,7 +197,7 @@ void plt_draw_status(plot_list list, const char* text)
     plt_set_colour(static_cast<std::int16_t>(saved_colour));
 }
 
-void plt_draw_screen(plot_list list)
+void plt_draw_screen(plot_list list, const plot_view& view)
 {
     const std::int16_t n = plot_list_count(list);
     plt_set_colour(foreground_colour);
@@ -237,7 +237,7 @@ void plt_draw_screen(plot_list list)
         plot* drawn = list[i];
         drawn->screen_box = box{float(right), float(left), float(bottom), float(top)};
         plt_draw_axes(drawn);
-        plt_draw_sv_legend(drawn);
+        plt_draw_sv_legend(drawn, view);
         plt_draw_traces(drawn);
     }
 }

@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "io/plot_list.h"
+#include "plot/view.h"
 
 // The version date, shown in the status line and in the version line.
 constexpr const char* version_date = "06/12/94";
 
-// Clears and draws the whole screen, setting every plot's screen_box.
-void plt_draw_screen(plot_list list);
+// Clears and draws the whole screen as the view shows it, setting every
+// plot's screen_box.
+void plt_draw_screen(plot_list list, const plot_view& view = whole_view);
 
 // Writes text in the status line in place of what it shows there, or the
 // key list for null; the rest of the screen stays as it is.

@@ -8,5 +8,8 @@
 // The colours given in turn to the shown traces of a panel.
 extern const std::int16_t trace_colour_table[14];
 
+// The colour of the shown trace that comes order-th (from 0) in its panel.
+std::int16_t plt_trace_colour(int order);
+
 // Draws the plot's shown traces into its panel; leaves the colour as it found it.
 void plt_draw_traces(plot* drawn);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# An SV typed by number or name and Enter, through the real binary off-screen
-# with the keys on standard input: the page it gives is the page of the same
-# SV reached with N, and an unknown or cancelled entry changes nothing.
+# An SV typed by number or name and Enter, and the colour key, through the
+# real binary off-screen with the keys on standard input: a typed SV gives the
+# page of the same SV reached with N, an unknown or cancelled entry changes
+# nothing, and -KEY starts with what K gives.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
 script_setup "$@"
@@ -46,4 +47,14 @@ CASES
 
 same '22\rd' 'd' && fail "22 Enter changes nothing"
 
-finish "all SV entry checks passed"
+# The colour key: -KEY is K pressed first, -MONO is left as it was, K twice
+# gives back the page.
+# The first SV's colour is white, so every SV is shown.
+page 'ad' one.txt -KEY
+page 'kad' two.txt
+cmp -s one.txt two.txt || fail "-KEY differs from K"
+same 'kad' 'ad' && fail "K changes nothing"
+same 'kkad' 'ad' || fail "K twice is not the first page"
+same 'kad' 'ad' -MONO || fail "K changes a -MONO page"
+
+finish "all SV entry and colour key checks passed"
