@@ -11,6 +11,7 @@
 #pragma once
 
 #include "io/plot_list.h"
+#include "platform/pointer.h"
 #include "plot/view.h"
 
 // Reads and handles keys until Q, starting from the view the first screen shows.
@@ -18,6 +19,10 @@ void run_key_loop(plot_list list, const plot_view& start = whole_view);
 
 // Acts on one plain key (0 to 255); false when the key ends the loop.
 bool handle_key(plot_list list, int key);
+
+// Acts on a pointer event of the window: over a panel the status line shows
+// the point nearest the pointer, elsewhere and once it left the key list.
+void handle_pointer(plot_list list, const pointer_event& event);
 
 // Acts on the scan code that follows a 0: the arrow keys step, every other
 // extended key does nothing. Never ends the loop.

@@ -5,7 +5,9 @@
 
 #include "platform/graphics.h"
 #include "io/options.h"
+#include "plot/flags.h"
 #include "plot/primitives.h"
+#include "plot/screen.h"
 #include "plot/traces.h"
 
 namespace {
@@ -79,4 +81,20 @@ void plt_draw_sv_legend(plot* drawn, const plot_view& view)
     outtextxy(plt_text_pixel(x), plt_text_pixel(y), legend);
     if (view.colour_key == 1 && mono != 1)
         colour_the_labels(drawn, legend, x, y);
+}
+
+void plt_redraw_legends(plot_list list, const plot_view& view)
+{
+    const std::int16_t n = plot_list_count(list);
+    for (int i = 0; i < n; ++i)
+        if (!(double(list[i]->screen_box.y_max) - list[i]->screen_box.y_min >= 3.0)) {
+            plt_draw_screen(list, view);
+            plt_draw_flags(list);
+            return;
+        }
+    // A legend written again over itself sets the same pixels, now in the
+    // colours the view asks for.
+    for (int i = 0; i < n; ++i)
+        plt_draw_sv_legend(list[i], view);
+    plt_draw_flags(list);
 }

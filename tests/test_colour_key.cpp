@@ -2,6 +2,8 @@
 // file name and -MONO screens as before, and the key K switching it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,36 +83,53 @@ TEST(ColourKey, NoSvsOnStaysWhite)
     EXPECT_TRUE(text_at(100, 3, "NO SVS ON", 15));
 }
 
-// K on a whole screen: the legend takes the traces' colours, the traces
-// stay, and a second K gives back the first screen.
+// K on whole screens of 1 to 10 files, every SV shown and flagged: the
+// legends take the traces' colours and the screen is what a fresh drawing
+// with the colour key gives; a second K gives back the first screen. Nine
+// files put the time titles up into the legend strips, ten leave the panels
+// without height.
 TEST(ColourKey, KSwitchesTheKeyOnAndOff)
 {
-    fresh_screen();
-    plot_fixture fixture("A.DAT", world, world,
-                         {{5, 1, {0, 1}, {0, 1}, {}}, {12, 1, {0, 1}, {1, 0}, {}}, {3, 0, {0, 1}, {0, 0}, {}}});
-    prepare_as_loaded(fixture.record);
-    plot_list list = nullptr;
-    plot_list_create(&list);
-    plot_list_append(&list, fixture.get());
-    plt_draw_screen(list);
-    plt_draw_flags(list);
-    const std::vector<std::uint8_t> start(graphics_framebuffer(), graphics_framebuffer() + screen_width * screen_height);
-    const int left = int(fixture.record.screen_box.x_min) + 5 * 8 + 10;
-    const int top = int(fixture.record.screen_box.y_min) - 13;
+    for (const int files : {1, 4, 9, 10}) {
+        fresh_screen();
+        std::vector<std::unique_ptr<plot_fixture>> fixtures;
+        plot_list list = nullptr;
+        plot_list_create(&list);
+        for (int f = 0; f < files; ++f) {
+            fixtures.push_back(std::make_unique<plot_fixture>(
+                "A.DAT", world, world,
+                std::vector<trace_setup>{{5, 1, {0, 1}, {0, 1}, {{1, 'R'}}},
+                                         {12, 1, {0, 1}, {1, 0}, {{0, 'S'}}},
+                                         {3, 1, {0, 1}, {0.5f, 0.5f}, {}}}));
+            prepare_as_loaded(fixtures.back()->record);
+            plot_list_append(&list, fixtures.back()->get());
+        }
+        plt_draw_screen(list);
+        plt_draw_flags(list);
+        const std::vector<std::uint8_t> start(graphics_framebuffer(),
+                                              graphics_framebuffer() + screen_width * screen_height);
 
-    handle_key(list, 'k');
-    EXPECT_TRUE(text_at(left, top, "SV05 ", trace_colour_table[0], false));
-    EXPECT_TRUE(text_at(left + 40, top, "SV12 ", trace_colour_table[1], false));
-    // Drawn with the key from the start, the screen is the same.
-    const std::vector<std::uint8_t> keyed(graphics_framebuffer(), graphics_framebuffer() + screen_width * screen_height);
-    graphics_reset();
-    plt_draw_screen(list, colour_key_view());
-    plt_draw_flags(list);
-    EXPECT_TRUE(std::equal(keyed.begin(), keyed.end(), graphics_framebuffer())) << "K differs from -KEY";
+        handle_key(list, 'k');
+        if (files == 1) {
+            const int left = int(fixtures[0]->record.screen_box.x_min) + 5 * 8 + 10;
+            const int top = int(fixtures[0]->record.screen_box.y_min) - 13;
+            EXPECT_TRUE(text_at(left, top, "SV05 ", trace_colour_table[0], false));
+            EXPECT_TRUE(text_at(left + 40, top, "SV12 ", trace_colour_table[1], false));
+            EXPECT_TRUE(text_at(left + 80, top, "SV03 ", trace_colour_table[2], false));
+        }
+        const std::vector<std::uint8_t> keyed(graphics_framebuffer(),
+                                              graphics_framebuffer() + screen_width * screen_height);
+        graphics_reset();
+        plt_draw_screen(list, colour_key_view());
+        plt_draw_flags(list);
+        EXPECT_TRUE(std::equal(keyed.begin(), keyed.end(), graphics_framebuffer()))
+            << files << " files: K differs from a fresh screen with the key";
 
-    handle_key(list, 'K');
-    EXPECT_TRUE(std::equal(start.begin(), start.end(), graphics_framebuffer())) << "K twice is not the first screen";
-    std::free(list);
+        handle_key(list, 'K');
+        EXPECT_TRUE(std::equal(start.begin(), start.end(), graphics_framebuffer()))
+            << files << " files: K twice is not the first screen";
+        std::free(list);
+    }
 }
 
 }  // namespace

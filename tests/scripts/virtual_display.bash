@@ -63,3 +63,13 @@ wait_for_drovik() {
     drovik_status=$end_status
     drovik_pid=""
 }
+
+# wait_for_dumped_pages N: waits until drovik.ps in the current directory
+# holds N whole pages; false after ten seconds.
+wait_for_dumped_pages() {
+    for _ in $(seq 100); do
+        [[ -f drovik.ps && $(grep -c '^grestore$' drovik.ps) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
