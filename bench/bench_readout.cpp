@@ -11,7 +11,6 @@
 #include "io/options.h"
 #include "platform/graphics.h"
 #include "plot/flags.h"
-#include "plot/legend.h"
 #include "plot/screen.h"
 
 namespace {
@@ -32,13 +31,14 @@ void BM_ReadoutUpdate(benchmark::State& state)
         moves.push_back(pointer_event{POINTER_MOVE, std::int16_t(panel.x_min + random() % width),
                                       std::int16_t(panel.y_min + random() % height), 0, 0, 0});
     }
-    handle_pointer(screen.list, moves.back());
+    key_loop_state loop = key_loop_start(whole_view);
+    handle_pointer(screen.list, moves.back(), &loop);
     std::size_t n = 0;
     for (auto _ : state) {
-        handle_pointer(screen.list, moves[n++ % moves.size()]);
+        handle_pointer(screen.list, moves[n++ % moves.size()], &loop);
         benchmark::DoNotOptimize(graphics_framebuffer()[0]);
     }
-    handle_pointer(screen.list, pointer_event{POINTER_LEFT, 0, 0, 0, 0, 0});
+    handle_pointer(screen.list, pointer_event{POINTER_LEFT, 0, 0, 0, 0, 0}, &loop);
     options_reset();
 }
 BENCHMARK(BM_ReadoutUpdate)->Unit(benchmark::kMicrosecond);
@@ -51,10 +51,9 @@ void BM_ColourKeySwitch(benchmark::State& state)
     static large_screen screen(true);
     plt_draw_screen(screen.list);
     plt_draw_flags(screen.list);
-    plot_view view = whole_view;
+    key_loop_state loop = key_loop_start(whole_view);
     for (auto _ : state) {
-        view.colour_key = view.colour_key == 0 ? 1 : 0;
-        plt_redraw_legends(screen.list, view);
+        handle_key(screen.list, 'k', &loop);
         benchmark::DoNotOptimize(graphics_framebuffer()[0]);
     }
     options_reset();

@@ -113,6 +113,10 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             show_marks = 0;
         } else if (std::strcmp(argument, "-YTOGETHER") == 0) {
             y_together = 1;
+        } else if (std::strcmp(argument, "-XTOGETHER") == 0) {
+            x_together = 1;
+        } else if (std::strcmp(argument, "-TIME") == 0) {
+            clock_time = 1;
         } else if (std::strcmp(argument, "-DUMP") == 0) {
             actions.dump = true;
         } else if (std::strcmp(argument, "-RMPS") == 0) {
@@ -123,10 +127,20 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
         } else if (std::strcmp(argument, "-VERSION") == 0 ||
                    std::strcmp(argument, "--VERSION") == 0) {
             actions.version = true;
+        } else if (std::strcmp(argument, "-BIG") == 0) {
+            big_traces = 1;
         } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
             actions.flag_list = true;
         } else if (std::strcmp(argument, "-KEY") == 0) {
             actions.colour_key = true;
+        } else if (std::strcmp(argument, "-FIT") == 0) {
+            actions.fit = true;
+        } else if (std::strcmp(argument, "-T") == 0) {
+            // Both values are taken, whatever they are; they are read once the
+            // files have loaded, as the data's span decides whether they are good.
+            actions.span = true;
+            actions.span_from = take_value(argc, argv, i, consumed);
+            actions.span_to = actions.span_from != nullptr ? take_value(argc, argv, i + 1, consumed) : nullptr;
         } else {
             std::printf("Unknown flag %s found\n", argument);
         }

@@ -17,9 +17,14 @@ struct start_actions {
     bool version;       // -VERSION or --version
     bool flag_list;     // -FLAGLIST
     bool colour_key;    // -KEY: the legends start with each SV label in its trace's colour
+    bool fit;           // -FIT: start with the distance ranges fitted to the points in view
+    bool span;          // -T from to: start with that span of epochs
+    const char* span_from;  // -T's first value, null when it was missing
+    const char* span_to;    // -T's second value, null when it was missing
 };
 
 // Runs the option pass over argv[1] .. argv[argc - 1], upper-casing options in
-// place. consumed[i] becomes true for every argument taken as a -S or -D value.
+// place. consumed[i] becomes true for every argument taken as a -S, -D, -GAP
+// or -T value.
 start_actions read_options(int argc, char** argv, std::vector<bool>& consumed);
 

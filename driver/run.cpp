@@ -10,6 +10,7 @@
 #include "driver/flag_list.h"
 #include "driver/help_text.h"
 #include "driver/key_loop.h"
+#include "driver/zoom.h"
 #include "io/options.h"
 #include "io/plot_list.h"
 #include "driver/select.h"
@@ -39,8 +40,20 @@ int drovik_run(int argc, char** argv)
     if (actions.flag_list)
         print_flag_list(list);
 
+    if (clock_time == 1)
+        plt_clock_axes(list);
+    if (x_together == 1)
+        plt_common_x_range(list);
     if (y_together == 1)
         plt_common_y_range(list);
+
+    plot_view view = whole_view;
+    if (actions.span)
+        view = zoom_start_span(list, view, actions.span_from, actions.span_to);
+    if (actions.fit)
+        view.fit = 1;
+    if (actions.colour_key)
+        view.colour_key = 1;
 
     // Whatever was printed so far belongs before the screen opens.
     std::fflush(stdout);
@@ -55,8 +68,6 @@ int drovik_run(int argc, char** argv)
         return 1;
     }
 
-    plot_view view = whole_view;
-    view.colour_key = actions.colour_key ? 1 : 0;
     plt_draw_screen(list, view);
     plt_draw_flags(list);
 

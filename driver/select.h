@@ -1,5 +1,5 @@
 // SV selection: the first plot of the list leads, every other plot shows the
-// trace with the same SV number (or none), and each panel is redrawn.
+// trace with the same SV name (or none), and each panel is redrawn.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,20 @@ constexpr std::int16_t SELECT_ALL = -1;   // every trace of every plot
 void plt_select(plot_list list, std::int16_t command, const plot_view& view = whole_view);
 
 // Shows the leading plot's trace at index target, as if a command had moved
-// there: every other plot follows by SV number, the panels are redrawn.
+// there: every other plot follows by name, the panels are redrawn.
 // Nothing happens for an index outside the leading plot's traces.
 void plt_select_trace(plot_list list, std::int16_t target, const plot_view& view = whole_view);
 
 // The lowest index of a shown trace, or trace_count when none is shown.
 std::int16_t plt_first_shown(const plot* shown_plot);
+
+// The name other panels follow a trace by.
+struct sv_follow_name {
+    char text[8];  // the trace's name, or for a trace without one "G" and its SV number in two digits or more
+};
+
+// The name the other panels follow a trace by.
+void plt_follow_name(const trace_header& trace, sv_follow_name* name);
 
 // Hides every trace from index from on, shows the target trace and stores its
 // SV number in *chosen.

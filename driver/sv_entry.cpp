@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/select.h"
+
 namespace {
 
 // The letters of the satellite systems that names begin with.
@@ -48,15 +50,6 @@ bool split_name(const char* name, char* letter, int* number)
     for (; is_digit(static_cast<unsigned char>(*name)) && digits < 4; ++name, ++digits)
         *number = *number * 10 + (*name - '0');
     return digits > 0 && *name == '\0';
-}
-
-// A trace's name; a COMPACT file names none, and its SV n reads as "Gnn".
-void name_of(const trace_header& trace, char* name, int capacity)
-{
-    if (trace.name[0] != '\0')
-        std::snprintf(name, capacity, "%.4s", trace.name);
-    else
-        std::snprintf(name, capacity, "G%02d", trace.sv);
 }
 
 }  // namespace
@@ -120,11 +113,12 @@ std::int16_t sv_entry_find(const plot* searched, const char* typed)
                 return i;
             continue;
         }
-        char name[8];
-        name_of(trace, name, sizeof name);
+        // A COMPACT file names no SV: its SV n reads as Gnn.
+        sv_follow_name name;
+        plt_follow_name(trace, &name);
         char trace_letter = 0;
         int trace_number = 0;
-        if (split_name(name, &trace_letter, &trace_number) && trace_letter == letter && trace_number == number)
+        if (split_name(name.text, &trace_letter, &trace_number) && trace_letter == letter && trace_number == number)
             return i;
     }
     return -1;

@@ -10,8 +10,8 @@
 // The version date, shown in the status line and in the version line.
 constexpr const char* version_date = "06/12/94";
 
-// Clears and draws the whole screen as the view shows it, setting every
-// plot's screen_box.
+// Clears and draws the whole screen as the view shows it (plt_apply_view),
+// setting every plot's screen_box.
 void plt_draw_screen(plot_list list, const plot_view& view = whole_view);
 
 // Room of a status line's text, its terminating zero included: more than

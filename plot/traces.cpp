@@ -127,10 +127,10 @@ void draw_inside_point(bool pen_down, screen_point p, bool squares, const box& e
 // One trace's polyline, point by point: a point outside the panel lifts the
 // pen, so the lines to and from it are left out whole instead of being
 // clipped. Any panel; the fast drawing below keeps to it pixel for pixel.
-void draw_trace_plain(const trace_header& trace, const box_map& map, const box& edges, bool squares)
+bool draw_trace_plain(const trace_header& trace, const box_map& map, const box& edges, bool squares,
+                      bool pen_down)
 {
     const inside_limits limits = limits_of(edges);
-    bool pen_down = false;
     for (int i = 0; i < trace.point_count; ++i) {
         if (gap_before(trace.x, i, gap_epochs))
             pen_down = false;
@@ -142,6 +142,7 @@ void draw_trace_plain(const trace_header& trace, const box_map& map, const box& 
         draw_inside_point(pen_down, p, squares, edges);
         pen_down = true;
     }
+    return pen_down;
 }
 
 // True when the panel's edges are whole pixels from 0 to 32000, as the screen
@@ -276,13 +277,12 @@ int pass_over_cell(const float* xs, const float* ys, int i, int count, const wor
 // point only sets pen_repeat, told by its world coordinates alone. A whole
 // point square is written as its 3 x 3 pixels at once (make bench: four
 // panels of 30 SVs of 14,400 points).
-void draw_trace_fast(const trace_header& trace, const box_map& map, const box& edges, const pixel_bounds& bounds,
-                     bool squares)
+bool draw_trace_fast(const trace_header& trace, const box_map& map, const box& edges, const pixel_bounds& bounds,
+                     bool squares, bool pen_down)
 {
     const inside_limits limits = limits_of(edges);
     const int x_min = int(edges.x_min), x_max = int(edges.x_max);
     const int y_min = int(edges.y_min), y_max = int(edges.y_max);
-    bool pen_down = false;
     // While on_cell is set, the pen stands down on the pixel of cell, inside
     // the panel, and a further point there would draw nothing new.
     bool on_cell = false;
@@ -348,11 +348,85 @@ void draw_trace_fast(const trace_header& trace, const box_map& map, const box& e
             cell = world_cell{bounds.x_bounds[px - bounds.left], bounds.x_bounds[px - bounds.left + 1],
                               bounds.y_bounds[py - bounds.top + 1], bounds.y_bounds[py - bounds.top]};
     }
+    return pen_down;
 }
 
 }  // namespace
 
-void plt_draw_traces(plot* drawn)
+namespace {
+
+// How one trace is drawn into its panel: the plain way or the fast one.
+struct trace_drawing {
+    box_map map;
+    const box* edges;
+    bool squares;
+    bool fast;
+    const pixel_bounds* bounds;
+};
+
+bool draw_points(const trace_drawing& how, const trace_header& points, bool pen_down)
+{
+    if (how.fast)
+        return draw_trace_fast(points, how.map, *how.edges, *how.bounds, how.squares, pen_down);
+    return draw_trace_plain(points, how.map, *how.edges, how.squares, pen_down);
+}
+
+// The screen point where the line from point i - 1 to point i crosses the
+// epoch t, which lies between them.
+screen_point crossing(const trace_drawing& how, const trace_header& trace, int i, float t)
+{
+    const double x0 = trace.x[i - 1], x1 = trace.x[i];
+    const double part = x1 > x0 ? (double(t) - x0) / (x1 - x0) : 0.0;
+    const float y = float(trace.y[i - 1] + (double(trace.y[i]) - trace.y[i - 1]) * part);
+    return map_point(how.map, t, y);
+}
+
+// True when a line joins point i - 1 to point i: both exist and no -GAP
+// break lies between them.
+bool joined(const trace_header& trace, int i)
+{
+    return i > 0 && i < trace.point_count && !gap_before(trace.x, i, gap_epochs);
+}
+
+// A trace in a zoomed panel: the points of the span as in any panel, and the
+// lines to the points just outside it run to the panel's side edges. Only
+// the points of the span are visited.
+void draw_trace_in_span(const trace_drawing& how, const trace_header& trace, float first, float last)
+{
+    const int from = static_cast<int>(std::lower_bound(trace.x, trace.x + trace.point_count, first) - trace.x);
+    const int to = static_cast<int>(std::upper_bound(trace.x + from, trace.x + trace.point_count, last) - trace.x);
+    const inside_limits limits = limits_of(*how.edges);
+    bool pen_down = false;
+    if (joined(trace, from)) {
+        const screen_point edge = crossing(how, trace, from, first);
+        if (inside(limits, edge)) {
+            plt_move_to(edge.x, edge.y);
+            pen_down = true;
+        }
+    }
+    if (from == to) {  // one line across the whole span
+        if (pen_down && joined(trace, to)) {
+            const screen_point edge = crossing(how, trace, to, last);
+            if (inside(limits, edge))
+                plt_line_to(edge.x, edge.y);
+        }
+        return;
+    }
+    trace_header span = trace;
+    span.x = trace.x + from;
+    span.y = trace.y + from;
+    span.point_count = to - from;
+    pen_down = draw_points(how, span, pen_down);
+    if (pen_down && joined(trace, to)) {
+        const screen_point edge = crossing(how, trace, to, last);
+        if (inside(limits, edge))
+            plt_line_to(edge.x, edge.y);
+    }
+}
+
+}  // namespace
+
+void plt_draw_traces(plot* drawn, const plot_view& view)
 {
     const int saved_colour = getcolor();
     int colour_index = 0;
@@ -365,16 +439,17 @@ void plt_draw_traces(plot* drawn)
                       map.y_from_y < 0.0f && std::isfinite(map.x_from_x) && std::isfinite(map.y_from_y) &&
                       std::isfinite(map.x_offset) && std::isfinite(map.y_offset);
     pixel_bounds bounds;  // worked out for the first shown trace
+    const trace_drawing how{map, &drawn->screen_box, squares, fast, &bounds};
     for (int t = 0; t < drawn->trace_count; ++t) {
         const trace_header& trace = drawn->traces[t];
         if (trace.shown == 0)
             continue;
         if (fast && bounds.x_bounds.empty())
             bounds = bounds_of(map, drawn->screen_box);
-        if (fast)
-            draw_trace_fast(trace, map, drawn->screen_box, bounds, squares);
+        if (view.zoomed != 0)
+            draw_trace_in_span(how, trace, drawn->world_box.x_min, drawn->world_box.x_max);
         else
-            draw_trace_plain(trace, map, drawn->screen_box, squares);
+            draw_points(how, trace, false);
         colour_index = (colour_index + 1) % 14;
         if (mono != 1)
             plt_set_colour(trace_colour_table[colour_index]);

@@ -109,7 +109,8 @@ TEST(ColourKey, KSwitchesTheKeyOnAndOff)
         const std::vector<std::uint8_t> start(graphics_framebuffer(),
                                               graphics_framebuffer() + screen_width * screen_height);
 
-        handle_key(list, 'k');
+        key_loop_state loop = key_loop_start(whole_view);
+        handle_key(list, 'k', &loop);
         if (files == 1) {
             const int left = int(fixtures[0]->record.screen_box.x_min) + 5 * 8 + 10;
             const int top = int(fixtures[0]->record.screen_box.y_min) - 13;
@@ -125,7 +126,7 @@ TEST(ColourKey, KSwitchesTheKeyOnAndOff)
         EXPECT_TRUE(std::equal(keyed.begin(), keyed.end(), graphics_framebuffer()))
             << files << " files: K differs from a fresh screen with the key";
 
-        handle_key(list, 'K');
+        handle_key(list, 'K', &loop);
         EXPECT_TRUE(std::equal(start.begin(), start.end(), graphics_framebuffer()))
             << files << " files: K twice is not the first screen";
         std::free(list);

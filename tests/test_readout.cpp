@@ -166,31 +166,32 @@ TEST(Readout, TheStatusLineFollowsThePointer)
     plt_draw_screen(list);
     plt_draw_flags(list);
     const std::vector<std::uint8_t> start = screen_now();
+    key_loop_state loop = key_loop_start(whole_view);
     const box& panel = first.record.screen_box;
     // The point at epoch 10, distance 1: the panel's top right corner.
     const int x = int(panel.x_max) - 3, y = int(panel.y_min) + 3;
 
     // A window that opens under the pointer tells where it came in: no readout yet.
-    handle_pointer(list, pointer_at(POINTER_MOVE, x, y));
+    handle_pointer(list, pointer_at(POINTER_MOVE, x, y), &loop);
     EXPECT_TRUE(screen_now() == start) << "the pointer coming in changed the screen";
-    handle_pointer(list, pointer_at(POINTER_MOVE, x + 1, y));
+    handle_pointer(list, pointer_at(POINTER_MOVE, x + 1, y), &loop);
     EXPECT_TRUE(status_shows("one.cmp  SV03  epoch 10  1 m  flags S    "));
     // Keys act as ever and the readout stays: N on a single trace keeps it.
-    handle_key(list, 'n');
+    handle_key(list, 'n', &loop);
     EXPECT_TRUE(status_shows("one.cmp  SV03  epoch 10  1 m  flags S    "));
     // Off the panels, and when the pointer leaves, the key list comes back.
-    handle_pointer(list, pointer_at(POINTER_MOVE, 2, 2));
+    handle_pointer(list, pointer_at(POINTER_MOVE, 2, 2), &loop);
     EXPECT_TRUE(status_shows("VER ")) << "off the panels";
     EXPECT_TRUE(screen_now() == start) << "off the panels the screen is not the first one";
-    handle_pointer(list, pointer_at(POINTER_MOVE, int(panel.x_min) + 2, int(panel.y_min) + 2));
+    handle_pointer(list, pointer_at(POINTER_MOVE, int(panel.x_min) + 2, int(panel.y_min) + 2), &loop);
     EXPECT_TRUE(status_shows("one.cmp  SV03  epoch 0  0 m  "));
     // While an SV is typed the status line shows what is typed.
-    handle_key(list, '7');
-    handle_pointer(list, pointer_at(POINTER_MOVE, x + 1, y));
+    handle_key(list, '7', &loop);
+    handle_pointer(list, pointer_at(POINTER_MOVE, x + 1, y), &loop);
     EXPECT_TRUE(status_shows("SV: 7_"));
-    handle_key(list, 27);
+    handle_key(list, 27, &loop);
     EXPECT_TRUE(status_shows("one.cmp  SV03  epoch 10  1 m  flags S")) << "after the entry";
-    handle_pointer(list, pointer_at(POINTER_LEFT, x + 1, y));
+    handle_pointer(list, pointer_at(POINTER_LEFT, x + 1, y), &loop);
     EXPECT_TRUE(screen_now() == start) << "the key list did not come back whole";
     std::free(list);
 }

@@ -73,10 +73,13 @@ struct named_screen {
     }
     ~named_screen() { std::free(list); }
 
-    void type(const std::string& keys) const
+    // The key loop's state from one key to the next.
+    key_loop_state loop = key_loop_start(whole_view);
+
+    void type(const std::string& keys)
     {
         for (const char key : keys)
-            handle_key(list, static_cast<unsigned char>(key));
+            handle_key(list, static_cast<unsigned char>(key), &loop);
     }
 
     std::vector<int> shown(std::size_t p) const
@@ -163,7 +166,8 @@ const entry_case entry_cases[] = {
     {"names read without their leading zeros", {mixed}, "R7\r", {{1}}},
     {"digits pick by number: the first trace of SV 7", {mixed}, "7\r", {{1}}},
     {"a name of three digits", {mixed}, "E112\r", {{2}}},
-    {"a named file and a COMPACT file", {mixed, compact_a}, "7\r", {{1}, {1}}},
+    {"a COMPACT file follows by name: R07 is not its G07", {mixed, compact_a}, "7\r", {{1}, none}},
+    {"a COMPACT file follows G07", {mixed, compact_a}, "G7\r", {{3}, {1}}},
 };
 
 void PrintTo(const entry_case& c, std::ostream* out)
@@ -181,14 +185,13 @@ TEST_P(Entry, ShownTraces)
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
         const int key = static_cast<unsigned char>(c.keys[i]);
         if (key == 0)
-            handle_extended_key(screen.list, static_cast<unsigned char>(c.keys[++i]));
+            handle_extended_key(screen.list, static_cast<unsigned char>(c.keys[++i]), &screen.loop);
         else
-            handle_key(screen.list, key);
+            handle_key(screen.list, key, &screen.loop);
     }
     for (std::size_t p = 0; p < c.files.size(); ++p)
         EXPECT_EQ(screen.shown(p), c.shown[p]) << "plot " << p;
     EXPECT_EQ(status_text().substr(0, 4), "VER ") << "the key list did not come back";
-    screen.type("\x1b");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Entry, ::testing::ValuesIn(entry_cases),

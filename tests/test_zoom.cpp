@@ -1,0 +1,294 @@
+// Zoom, pan and fit: the span every panel shows after key sequences, with
+// the time ticks chosen afresh; the traces of a zoomed panel are the points of
+// the span and nothing else; the fit of the distance ranges on and off.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/common_range.h"
+#include "driver/key_loop.h"
+#include "driver/zoom.h"
+#include "drawing_fixtures.h"
+#include "io/axis_ticks.h"
+#include "io/load_plot.h"
+#include "io/plot_list.h"
+#include "plot/flags.h"
+#include "plot/screen.h"
+
+namespace {
+
+using drawing_test::fresh_screen;
+using drawing_test::screen_now;
+
+struct trace_data {
+    std::int16_t sv;
+    std::vector<float> x, y;
+    std::vector<trace_flag> flags;
+};
+
+// What loading does after reading: the data range, both axes and their ticks.
+void prepare_as_loaded(plot* record)
+{
+    plt_data_range(record);
+    plt_init_time_axis(&record->time_axis);
+    plt_init_distance_axis(&record->distance_axis);
+    plt_axis_ticks(record, TIME_AXIS);
+    plt_axis_ticks(record, DISTANCE_AXIS);
+}
+
+// Plots made as loading makes them, from traces given point by point.
+struct loaded_plots {
+    std::vector<std::vector<trace_data>> data;
+    std::vector<std::vector<trace_header>> traces;
+    std::vector<plot> records;
+    plot_list list = nullptr;
+
+    explicit loaded_plots(std::vector<std::vector<trace_data>> files) : data(std::move(files))
+    {
+        plot_list_create(&list);
+        traces.resize(data.size());
+        records.resize(data.size());
+        for (std::size_t p = 0; p < data.size(); ++p) {
+            for (trace_data& d : data[p]) {
+                trace_header trace{};
+                trace.sv = d.sv;
+                trace.point_count = static_cast<int>(d.x.size());
+                trace.x = d.x.data();
+                trace.y = d.y.data();
+                trace.flag_count = static_cast<int>(d.flags.size());
+                trace.flags = d.flags.data();
+                traces[p].push_back(trace);
+            }
+            traces[p][0].shown = 1;
+            plot& record = records[p];
+            std::snprintf(record.file_name, sizeof record.file_name, "file%zu.cmp", p + 1);
+            record.trace_count = static_cast<std::int16_t>(traces[p].size());
+            record.traces = traces[p].data();
+            prepare_as_loaded(&record);
+            plot_list_append(&list, &record);
+        }
+    }
+    ~loaded_plots() { std::free(list); }
+    loaded_plots(const loaded_plots&) = delete;
+    loaded_plots& operator=(const loaded_plots&) = delete;
+};
+
+// One trace with a point at every epoch from first to last, values from f.
+template <typename Value>
+trace_data every_epoch(std::int16_t sv, int first, int last, Value f)
+{
+    trace_data d{sv, {}, {}, {}};
+    for (int k = first; k <= last; ++k) {
+        d.x.push_back(float(k));
+        d.y.push_back(float(f(k)));
+    }
+    return d;
+}
+
+// The labels an axis' major ticks get, first and last, as the screen writes them.
+std::string tick_labels(const axis& ticked)
+{
+    char first[40], last[40];
+    std::snprintf(first, sizeof first, ticked.label_format, double(ticked.major_first));
+    std::snprintf(last, sizeof last, ticked.label_format, double(ticked.major_last));
+    char text[120];
+    std::snprintf(text, sizeof text, "%s..%s step %g %s", first, last, double(ticked.major_step),
+                  ticked.units[ticked.display_unit].name);
+    return text;
+}
+
+void press(plot_list list, key_loop_state* state, const std::string& keys)
+{
+    for (const char key : keys)
+        ASSERT_TRUE(handle_key(list, static_cast<unsigned char>(key), state));
+}
+
+TEST(Zoom, KeySequencesGiveTheSpanAtThePanelsEdgesAndTicksChosenAfresh)
+{
+    struct zoom_case {
+        const char* keys;
+        float left, right;  // epochs at the panels' edges
+        const char* labels; // the time axis' labelled ticks
+    };
+    const zoom_case cases[] = {
+        {"", 1.0f, 1000.0f, "100.0..1000.0 step 100 epochs"},
+        {"+", 250.75f, 750.25f, "300.0..700.0 step 100 epochs"},
+        {"=", 250.75f, 750.25f, "300.0..700.0 step 100 epochs"},
+        {"++", 375.625f, 625.375f, "400.0..600.0 step 50 epochs"},
+        {"+>", 500.5f, 1000.0f, "600.0..1000.0 step 100 epochs"},
+        {"+.>", 500.5f, 1000.0f, "600.0..1000.0 step 100 epochs"},  // no further than the data
+        {"+<", 1.0f, 500.5f, "100.0..500.0 step 100 epochs"},
+        {"+,<<", 1.0f, 500.5f, "100.0..500.0 step 100 epochs"},
+        {"++<", 250.75f, 500.5f, "300.0..500.0 step 50 epochs"},
+        {"+-", 1.0f, 1000.0f, "100.0..1000.0 step 100 epochs"},
+        {"-", 1.0f, 1000.0f, "100.0..1000.0 step 100 epochs"},   // never beyond the data
+        {"<>", 1.0f, 1000.0f, "100.0..1000.0 step 100 epochs"},  // nothing to move
+        {"++0", 1.0f, 1000.0f, "100.0..1000.0 step 100 epochs"},
+        {"++>-", 375.625f, 875.125f, "400.0..800.0 step 100 epochs"},  // doubled about its centre
+        {"+>-", 1.0f, 1000.0f, "100.0..1000.0 step 100 epochs"},  // doubled past the data: everything
+        {"++++++++", 498.548828f, 502.451172f, "499.0..502.0 step 0.5 epochs"},
+        // Two epochs is the narrowest span: + stops there.
+        {"+++++++++", 499.5f, 501.5f, "499.6..501.4 step 0.2 epochs"},
+        {"++++++++++++", 499.5f, 501.5f, "499.6..501.4 step 0.2 epochs"},
+        {"++++++++++++-", 498.5f, 502.5f, "499.0..502.5 step 0.5 epochs"},
+    };
+    for (const zoom_case& c : cases) {
+        fresh_screen();
+        loaded_plots files({{every_epoch(3, 1, 1000, [](int k) { return k % 7; })},
+                            {every_epoch(3, 101, 900, [](int k) { return k % 5; })}});
+        plt_draw_screen(files.list);
+        key_loop_state state = key_loop_start(whole_view);
+        press(files.list, &state, c.keys);
+        for (int p = 0; p < 2; ++p) {
+            const plot& shown = files.records[p];
+            // Unzoomed, the second file shows its own epochs.
+            const bool own = p == 1 && state.view.zoomed == 0;
+            EXPECT_EQ(shown.world_box.x_min, own ? 101.0f : c.left) << c.keys;
+            EXPECT_EQ(shown.world_box.x_max, own ? 900.0f : c.right) << c.keys;
+            if (!own) {
+                EXPECT_EQ(tick_labels(shown.time_axis), c.labels) << c.keys;
+            }
+        }
+    }
+}
+
+// A screen of the whole data cut to the epochs first to last, with the
+// distance range of the whole data: what a zoomed screen must show.
+std::vector<std::uint8_t> cut_screen(const trace_data& whole, float first, float last, const box& full_range,
+                                     bool squares)
+{
+    trace_data cut{whole.sv, {}, {}, {}};
+    for (std::size_t i = 0; i < whole.x.size(); ++i)
+        if (whole.x[i] >= first && whole.x[i] <= last) {
+            for (const trace_flag& f : whole.flags)
+                if (f.point_index == int(i))
+                    cut.flags.push_back(trace_flag{int(cut.x.size()), f.character});
+            cut.x.push_back(whole.x[i]);
+            cut.y.push_back(whole.y[i]);
+        }
+    fresh_screen();
+    show_squares = squares ? 1 : 0;
+    loaded_plots reference({{cut}});
+    plot& record = reference.records[0];
+    record.world_box = box{last, first, full_range.y_max, full_range.y_min};
+    plt_axis_ticks(&record, TIME_AXIS);
+    plt_axis_ticks(&record, DISTANCE_AXIS);
+    plt_draw_screen(reference.list);
+    plt_draw_flags(reference.list);
+    return screen_now();
+}
+
+TEST(Zoom, AZoomedPanelShowsExactlyThePointsOfTheSpanByTheRulesOfAWholeScreen)
+{
+    trace_data wave = every_epoch(5, 1, 2000, [](int k) { return 0.3 * ((k * 37) % 101) - 10.0; });
+    wave.flags = {{50, 'A'}, {150, 'B'}, {1500, 'C'}};  // only B lies in the span
+    for (const bool squares : {true, false}) {
+        fresh_screen();
+        loaded_plots files({{wave}});
+        show_squares = squares ? 1 : 0;
+        const box full = files.records[0].world_box;
+        plt_draw_screen(files.list, zoom_span_view(files.list, whole_view, 101.0, 301.0));
+        plt_draw_flags(files.list);
+        const std::vector<std::uint8_t> zoomed = screen_now();
+        // The span's first and last points stand on its edges, so the lines
+        // from beyond run to exactly their pixels.
+        const std::vector<std::uint8_t> reference = cut_screen(wave, 101.0f, 301.0f, full, squares);
+        EXPECT_TRUE(zoomed == reference) << "squares " << squares;
+    }
+}
+
+TEST(Zoom, ALineToAPointBeyondTheSpanRunsToThePanelsEdge)
+{
+    fresh_screen();
+    show_squares = 0;
+    show_marks = 0;
+    // Points at epochs 0, 10, 20, 30: a rising line; the span 5..25 shows the
+    // middle two points and the lines from both outer ones, cut at the edges.
+    loaded_plots files({{trace_data{1, {0, 10, 20, 30}, {0, 10, 20, 30}, {}}}});
+    plt_draw_screen(files.list, zoom_span_view(files.list, whole_view, 5.0, 25.0));
+    const box& s = files.records[0].screen_box;
+    const box_map map = plt_box_map(s, files.records[0].world_box);
+    for (const float epoch : {5.0f, 25.0f}) {
+        const int px = plt_pixel(float(double(map.x_from_x) * epoch + map.x_offset));
+        const int py = plt_pixel(float(double(map.y_from_y) * epoch + map.y_offset));
+        EXPECT_EQ(drawing_test::pixel(px, py), 15) << "no line at the edge for epoch " << epoch;
+    }
+    // Nothing beyond the edges, inside the band the panel's labels leave free.
+    for (int y = plt_pixel(s.y_min) + 12; y < plt_pixel(s.y_max) - 12; ++y) {
+        EXPECT_EQ(drawing_test::pixel(plt_pixel(s.x_min) - 3, y), 0);
+        EXPECT_EQ(drawing_test::pixel(plt_pixel(s.x_max) + 1, y), 0);
+    }
+}
+
+// SV 1 wanders by centimetres, SV 2 jumps by 120 m: the whole file's range
+// flattens SV 1, the fit shows its centimetres.
+std::vector<trace_data> jumping_file()
+{
+    return {every_epoch(1, 1, 100, [](int k) { return 0.01 * (k % 10); }),
+            every_epoch(2, 1, 100, [](int k) { return k < 50 ? 0.0 : 120.0; })};
+}
+
+TEST(Fit, YFitsTheShownSvsWithinTheSpanAndGivesBackTheWholeRange)
+{
+    struct fit_case {
+        const char* keys;
+        const char* labels;  // the distance axis' labelled ticks
+    };
+    const fit_case cases[] = {
+        {"", "0.0..120.0 step 20 m"},
+        {"y", "0.0..9.0 step 1 cm"},          // SV 1: 0 to 9 cm
+        {"yy", "0.0..120.0 step 20 m"},
+        {"yn", "0.0..120.0 step 20 m"},       // SV 2's own range
+        {"ynp", "0.0..9.0 step 1 cm"},
+        {"y++<<", "0.0..9.0 step 1 cm"},
+        {"yn+++<<", "-0.4..0.4 step 0.2 m"},  // SV 2 flat at 0 in the span: widened by half a metre
+        {"Y0", "0.0..9.0 step 1 cm"},
+    };
+    for (const fit_case& c : cases) {
+        fresh_screen();
+        loaded_plots files({jumping_file()});
+        plt_draw_screen(files.list);
+        key_loop_state state = key_loop_start(whole_view);
+        press(files.list, &state, c.keys);
+        EXPECT_EQ(tick_labels(files.records[0].distance_axis), c.labels) << c.keys;
+    }
+}
+
+TEST(Fit, AViewWithoutPointsKeepsTheLastRangeAndYTogetherFitsAllPanelsAtOnce)
+{
+    fresh_screen();
+    trace_data gap = every_epoch(1, 1, 100, [](int k) { return 0.01 * (k % 10); });
+    gap.x.resize(20);  // epochs 1 to 20, then nothing
+    gap.y.resize(20);
+    gap.x.push_back(100);
+    gap.y.push_back(5.0f);
+    loaded_plots files({{gap}, {every_epoch(1, 1, 100, [](int k) { return 0.002 * (k % 3); })}});
+    plt_draw_screen(files.list);
+    key_loop_state state = key_loop_start(whole_view);
+    press(files.list, &state, "y");
+    const axis fitted = files.records[0].distance_axis;
+    EXPECT_EQ(tick_labels(fitted), "0.0..5.0 step 1 m");
+    // The span 25.75..75.25 holds no point of the first file.
+    press(files.list, &state, "+");
+    EXPECT_EQ(tick_labels(files.records[0].distance_axis), "0.0..5.0 step 1 m");
+    EXPECT_EQ(tick_labels(files.records[1].distance_axis), "0.0..4.0 step 0.5 mm");
+
+    // With -YTOGETHER the panels share the range of all points in view.
+    fresh_screen();
+    loaded_plots together({{every_epoch(1, 1, 100, [](int k) { return 0.01 * (k % 10); })},
+                           {every_epoch(1, 1, 100, [](int k) { return 0.002 * (k % 3); })}});
+    y_together = 1;
+    plt_common_y_range(together.list);
+    plt_draw_screen(together.list);
+    key_loop_state joint = key_loop_start(whole_view);
+    press(together.list, &joint, "y");
+    for (int p = 0; p < 2; ++p)
+        EXPECT_EQ(tick_labels(together.records[p].distance_axis), "0.0..9.0 step 1 cm") << p;
+    options_reset();
+}
+
+}  // namespace
+
