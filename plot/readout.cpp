@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/gps_time.h"
 #include "plot/primitives.h"
 
 namespace {
@@ -119,9 +120,15 @@ void plt_readout_text(const readout_point& found, char* text, int capacity, int 
         if (trace.flags[f].point_index == found.point)
             flags[flag_count++] = trace.flags[f].character;
     flags[flag_count] = '\0';
+    // A panel labelled in clock time (-TIME) gives the point's time too.
+    char clock[gps_text_capacity + 1] = "";
+    if (p->time_axis.clock == 1 && io_knows_times(p)) {
+        clock[0] = ' ';
+        io_clock_text(io_epoch_time(p, trace.x[found.point]), true, clock + 1);
+    }
     char rest[160];
-    std::snprintf(rest, sizeof rest, "  %s  epoch %.0f  %.7g %s%s%s", label, double(trace.x[found.point]), value,
-                  distance.units[distance.display_unit].name, flag_count > 0 ? "  flags " : "", flags);
+    std::snprintf(rest, sizeof rest, "  %s  epoch %.0f%s  %.7g %s%s%s", label, double(trace.x[found.point]), clock,
+                  value, distance.units[distance.display_unit].name, flag_count > 0 ? "  flags " : "", flags);
     // The file name gives way to the rest when the line is too short for both.
     const int name_length = static_cast<int>(std::strlen(p->file_name));
     const int room = columns - static_cast<int>(std::strlen(rest));

@@ -1,7 +1,8 @@
 // The readout: the point under the mouse pointer. The key loop asks for the
 // point of the shown traces nearest a screen pixel in a panel, and writes
 // what it is into the status line: file, SV, epoch, value in the panel's
-// unit, and the point's flags.
+// unit, and the point's flags; in a panel labelled in clock time (-TIME)
+// the epoch's time of day too.
 //
 // The search is by time first: a trace's points come in rising epochs, so a
 // binary search finds the point at the pointer's column and the search walks

@@ -111,6 +111,7 @@ TEST(Readout, TheStatusTextOfAPoint)
         std::vector<trace_flag> flags;
         int columns;
         const char* text;
+        bool clock = false;       // the panel labelled in clock time, epoch 1 at 06:00:00
     } cases[] = {
         {"km with a flag", "range.cmp", "", 3, 24659932.0f, {{1, 'R'}}, 79,
          "range.cmp  SV07  epoch 253  24659.93 km  flags R"},
@@ -118,6 +119,7 @@ TEST(Readout, TheStatusTextOfAPoint)
         {"two flags of one point", "a.cmp", "", 2, 1.5f, {{1, 'J'}, {1, 'S'}}, 79,
          "a.cmp  SV07  epoch 253  1.5 m  flags JS"},
         {"a named SV", "b.compact2", "R07", 0, 0.0125f, {}, 79, "b.compact2  R07  epoch 253  12.5 mm"},
+        {"with -TIME the time of day", "c.cmp", "", 2, 2.0f, {}, 79, "c.cmp  SV07  epoch 253 08:06:00  2 m", true},
         {"a long file name gives way", "/a/very/long/directory/name/of/the/day.cmp", "", 2, 2.0f, {}, 40,
          ".../of/the/day.cmp  SV07  epoch 253  2 m"},
     };
@@ -125,6 +127,13 @@ TEST(Readout, TheStatusTextOfAPoint)
         plot_fixture fixture(c.file, {600, 100, 300, 50}, {300, 200, 10, 0},
                              {{7, 1, {252.0f, 253.0f}, {0.0f, c.value}, c.flags}});
         set_axes(fixture.record, no_ticks, no_ticks, c.display_unit);
+        if (c.clock) {
+            fixture.record.time_axis.clock = 1;
+            fixture.record.knows_times = 1;
+            fixture.record.start_epoch = 1;
+            fixture.record.sample_interval = 30;
+            fixture.record.start_time = 59184.25 * 86400.0;
+        }
         if (c.sv_name[0] != '\0') {
             std::strcpy(fixture.record.traces[0].name, c.sv_name);
             fixture.record.named_svs = 1;
