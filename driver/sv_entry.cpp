@@ -23,7 +23,7 @@ int upper_case(int key)
     return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
 }
 
-void start(sv_entry* entry, int first)
+void start_entry(sv_entry* entry, int first)
 {
     entry->open = true;
     entry->typed[0] = static_cast<char>(first);
@@ -31,7 +31,7 @@ void start(sv_entry* entry, int first)
     entry->length = 1;
 }
 
-void close(sv_entry* entry)
+void close_entry(sv_entry* entry)
 {
     entry->open = false;
     entry->typed[0] = '\0';
@@ -62,7 +62,7 @@ sv_entry_result sv_entry_key(sv_entry* entry, int key)
         if (enter)
             return SV_ENTRY_NOTHING;
         if ((is_digit(key) && key != '0') || is_system_letter(key)) {
-            start(entry, key);
+            start_entry(entry, key);
             return SV_ENTRY_CHANGED;
         }
         return SV_ENTRY_NOT_TAKEN;
@@ -76,7 +76,7 @@ sv_entry_result sv_entry_key(sv_entry* entry, int key)
         return SV_ENTRY_CHANGED;
     }
     if (is_system_letter(key)) {
-        start(entry, key);
+        start_entry(entry, key);
         return SV_ENTRY_CHANGED;
     }
     // Backspace comes as 8 from the window and often as 127 from a terminal.
@@ -89,7 +89,7 @@ sv_entry_result sv_entry_key(sv_entry* entry, int key)
         entry->open = false;
         return entry->length > 0 ? SV_ENTRY_PICKED : SV_ENTRY_CANCELLED;
     }
-    close(entry);
+    close_entry(entry);
     if (key == 27 || key == 8 || key == 127)
         return SV_ENTRY_CANCELLED;
     return SV_ENTRY_NOT_TAKEN;

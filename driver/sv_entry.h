@@ -36,7 +36,7 @@ enum sv_entry_result {
 // Hands one plain key (0 to 255) to the entry.
 sv_entry_result sv_entry_key(sv_entry* entry, int key);
 
-// The status line while the entry is open, into text of status_capacity characters.
+// The status line while the entry is open, into text of capacity characters.
 void sv_entry_status(const sv_entry* entry, char* text, int capacity);
 
 // The index of the plot's first trace that the typed entry names, or -1 when
