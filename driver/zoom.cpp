@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include <cstring>
+
+#include "io/gps_time.h"
 #include "io/number_scan.h"
+#include "io/options.h"
 
 namespace {
 
@@ -13,19 +17,49 @@ constexpr double wheel_factor = 0.5;
 // A press and release fewer columns apart than this are a click, not a drag.
 constexpr int smallest_drag = 3;
 
-// The view showing first..last, which already lies in the data and is at
-// least smallest_span wide unless the data is narrower.
-plot_view showing(const plot_view& view, double first, double last, double data_first, double data_last)
+plot_view everything(const plot_view& view)
 {
     plot_view changed = view;
-    if (first <= data_first && last >= data_last) {
-        changed.zoomed = 0;
-        changed.first = changed.last = 0.0f;
-        return changed;
+    changed.zoomed = 0;
+    changed.by_time = 0;
+    changed.first = changed.last = 0.0;
+    return changed;
+}
+
+// How spans are counted: in epochs, or in GPS seconds where the panels that
+// know their times share one time span (-XTOGETHER).
+struct span_units {
+    std::int16_t by_time;  // 1: GPS seconds since MJD 0; 0: epochs
+    double smallest;       // the narrowest span: 2 epochs, of the finest sampled file by time
+};
+
+span_units units_of(plot_list list)
+{
+    span_units units{0, smallest_span};
+    const std::int16_t n = plot_list_count(list);
+    for (int i = 0; x_together == 1 && i < n; ++i) {
+        if (!io_knows_times(list[i]))
+            continue;
+        const double smallest = smallest_span * list[i]->sample_interval;
+        units.smallest = units.by_time == 0 ? smallest : std::min(units.smallest, smallest);
+        units.by_time = 1;
     }
+    return units;
+}
+
+// The view showing first..last, which already lies in the data and is at
+// least the smallest span wide unless the data is narrower. A span of epochs
+// is kept in floats, as the world box holds it.
+plot_view showing(const plot_view& view, const span_units& units, double first, double last, double data_first,
+                  double data_last)
+{
+    if (first <= data_first && last >= data_last)
+        return everything(view);
+    plot_view changed = view;
     changed.zoomed = 1;
-    changed.first = float(first);
-    changed.last = float(last);
+    changed.by_time = units.by_time;
+    changed.first = units.by_time != 0 ? first : double(float(first));
+    changed.last = units.by_time != 0 ? last : double(float(last));
     return changed;
 }
 
@@ -50,21 +84,22 @@ void move_into(double* first, double* last, double data_first, double data_last)
 // it already is that narrow.
 plot_view scaled(plot_list list, const plot_view& view, double factor, double about)
 {
+    const span_units units = units_of(list);
     double first = 0.0, last = 0.0, data_first = 0.0, data_last = 0.0;
     zoom_shown_span(list, view, &first, &last);
     zoom_shown_span(list, whole_view, &data_first, &data_last);
     const double width = last - first;
     double new_width = width * factor;
-    if (factor < 1.0 && new_width < smallest_span) {
-        if (width <= smallest_span)
+    if (factor < 1.0 && new_width < units.smallest) {
+        if (width <= units.smallest)
             return view;
-        new_width = smallest_span;
+        new_width = units.smallest;
     }
     const double part = width > 0.0 ? (about - first) / width : 0.5;
     double new_first = about - part * new_width;
     double new_last = new_first + new_width;
     move_into(&new_first, &new_last, data_first, data_last);
-    return showing(view, new_first, new_last, data_first, data_last);
+    return showing(view, units, new_first, new_last, data_first, data_last);
 }
 
 plot_view panned(plot_list list, const plot_view& view, double halves)
@@ -78,15 +113,7 @@ plot_view panned(plot_list list, const plot_view& view, double halves)
     first += shift;
     last += shift;
     move_into(&first, &last, data_first, data_last);
-    return showing(view, first, last, data_first, data_last);
-}
-
-plot_view everything(const plot_view& view)
-{
-    plot_view changed = view;
-    changed.zoomed = 0;
-    changed.first = changed.last = 0.0f;
-    return changed;
+    return showing(view, units_of(list), first, last, data_first, data_last);
 }
 
 // The panel under a screen pixel, or -1.
@@ -101,33 +128,92 @@ int panel_at(plot_list list, int x, int y)
     return -1;
 }
 
-// The epoch shown at a column of a panel, within the panel's span.
-double epoch_at(const plot* shown, int x)
+// Where a column of a panel stands in the span, within the panel's span: its
+// epoch, or its GPS time. False for a panel without times in a span of times.
+bool span_at(plot_list list, const plot* shown, int x, double* at)
 {
     const box& s = shown->screen_box;
     const box& w = shown->world_box;
     const double columns = double(s.x_max) - s.x_min;
     const double part = columns > 0.0 ? std::clamp((x - double(s.x_min)) / columns, 0.0, 1.0) : 0.5;
-    return w.x_min + part * (double(w.x_max) - w.x_min);
+    const double epoch = w.x_min + part * (double(w.x_max) - w.x_min);
+    if (units_of(list).by_time == 0) {
+        *at = epoch;
+        return true;
+    }
+    if (!io_knows_times(shown))
+        return false;
+    *at = io_epoch_time(shown, epoch);
+    return true;
 }
 
 bool change(plot_view* view, const plot_view& changed)
 {
-    const bool differs = changed.zoomed != view->zoomed || changed.fit != view->fit ||
+    const bool differs = changed.zoomed != view->zoomed || changed.fit != view->fit || changed.by_time != view->by_time ||
                          (changed.zoomed != 0 && (changed.first != view->first || changed.last != view->last));
     *view = changed;
     return differs;
 }
 
-// A bound of -T: a plain decimal number and nothing else.
-bool read_bound(const char* text, double* value)
+// A plain decimal number of 1 to 15 digits ending where the text ends or
+// at the given character; *end is where it ended.
+bool read_number(const char* text, char ending, double* value, const char** end)
+{
+    const io_plain_number number = io_scan_plain(text);
+    if (number.digits == 0 || number.digits > 15 || number.negative || (*number.end != '\0' && *number.end != ending))
+        return false;
+    *value = io_plain_value(number);
+    *end = number.end;
+    return true;
+}
+
+// A clock time hh:mm or hh:mm:ss as seconds from 0 h: whole hours and minutes,
+// minutes and seconds below 60.
+bool read_clock(const char* text, double* seconds)
+{
+    double hours = 0, minutes = 0, rest = 0;
+    const char* c = text;
+    if (!read_number(c, ':', &hours, &c) || *c != ':' || !read_number(c + 1, ':', &minutes, &c) || minutes >= 60 ||
+        hours != std::floor(hours) || minutes != std::floor(minutes))
+        return false;
+    if (*c == ':' && (!read_number(c + 1, '\0', &rest, &c) || rest >= 60))
+        return false;
+    *seconds = hours * 3600 + minutes * 60 + rest;
+    return true;
+}
+
+// The first plot that knows its times, or null.
+const plot* first_timed(plot_list list)
+{
+    const std::int16_t n = plot_list_count(list);
+    for (int i = 0; i < n; ++i)
+        if (io_knows_times(list[i]))
+            return list[i];
+    return nullptr;
+}
+
+// A bound of -T in span units: epochs as a plain decimal number, or with
+// -TIME a clock time of the first day of the first plot that knows its times.
+bool read_bound(plot_list list, const span_units& units, const char* text, double* value)
 {
     if (text == nullptr)
         return false;
-    const io_plain_number number = io_scan_plain(text);
-    if (number.digits == 0 || number.digits > 15 || *number.end != '\0')
+    const plot* timed = first_timed(list);
+    const char* end = nullptr;
+    if (clock_time == 1 && std::strchr(text, ':') != nullptr) {
+        double seconds = 0;
+        if (timed == nullptr || !read_clock(text, &seconds))
+            return false;
+        const double instant = timed->time_axis.clock_day * seconds_per_day + seconds;
+        *value = units.by_time != 0 ? instant : io_time_epoch(timed, instant);
+        return true;
+    }
+    double epoch = 0;
+    if (!read_number(text[0] == '-' ? text + 1 : text, '\0', &epoch, &end))
         return false;
-    *value = io_plain_value(number);
+    if (text[0] == '-')
+        epoch = -epoch;
+    *value = units.by_time != 0 ? io_epoch_time(timed, epoch) : epoch;
     return true;
 }
 
@@ -140,25 +226,23 @@ void zoom_shown_span(plot_list list, const plot_view& view, double* first, doubl
         *last = view.last;
         return;
     }
-    float data_first = 0.0f, data_last = 0.0f;
-    plt_data_span(list, &data_first, &data_last);
-    *first = data_first;
-    *last = data_last;
+    plt_data_span(list, units_of(list).by_time, first, last);
 }
 
 plot_view zoom_span_view(plot_list list, const plot_view& view, double first, double last)
 {
     if (last < first)
         std::swap(first, last);
+    const span_units units = units_of(list);
     double data_first = 0.0, data_last = 0.0;
     zoom_shown_span(list, whole_view, &data_first, &data_last);
-    if (last - first < smallest_span) {
+    if (last - first < units.smallest) {
         const double middle = (first + last) / 2.0;
-        first = middle - smallest_span / 2.0;
-        last = middle + smallest_span / 2.0;
+        first = middle - units.smallest / 2.0;
+        last = middle + units.smallest / 2.0;
     }
     move_into(&first, &last, data_first, data_last);
-    return showing(view, first, last, data_first, data_last);
+    return showing(view, units, first, last, data_first, data_last);
 }
 
 bool zoom_key_view(plot_list list, const plot_view& view, int key, plot_view* changed)
@@ -222,15 +306,18 @@ bool zoom_pointer_event(plot_list list, const pointer_event& event, zoom_drag* d
         const plot* dragged = list[drag->panel];
         const int from = drag->from;
         drag->panel = -1;
-        if (std::abs(event.x - from) < smallest_drag)
+        double first = 0, last = 0;
+        if (std::abs(event.x - from) < smallest_drag || !span_at(list, dragged, from, &first) ||
+            !span_at(list, dragged, event.x, &last))
             return false;
-        return change(view, zoom_span_view(list, *view, epoch_at(dragged, from), epoch_at(dragged, event.x)));
+        return change(view, zoom_span_view(list, *view, first, last));
     }
-    case POINTER_WHEEL:
-        if (panel < 0 || event.wheel_steps == 0)
+    case POINTER_WHEEL: {
+        double about = 0;
+        if (panel < 0 || event.wheel_steps == 0 || !span_at(list, list[panel], event.x, &about))
             return false;
-        return change(view, scaled(list, *view, std::pow(wheel_factor, event.wheel_steps),
-                                   epoch_at(list[panel], event.x)));
+        return change(view, scaled(list, *view, std::pow(wheel_factor, event.wheel_steps), about));
+    }
     default:
         return false;
     }
@@ -238,9 +325,11 @@ bool zoom_pointer_event(plot_list list, const pointer_event& event, zoom_drag* d
 
 plot_view zoom_start_span(plot_list list, const plot_view& view, const char* from, const char* to)
 {
+    const span_units units = units_of(list);
     double first = 0.0, last = 0.0, data_first = 0.0, data_last = 0.0;
     zoom_shown_span(list, whole_view, &data_first, &data_last);
-    if (!read_bound(from, &first) || !read_bound(to, &last) || !(first < last) || last < data_first ||
+    if (!read_bound(list, units, from, &first) || !read_bound(list, units, to, &last) || !(first < last) ||
+        last < data_first ||
         first > data_last) {
         std::printf("-T value of %s %s is bad, value unchanged\n", from != nullptr ? from : "",
                     to != nullptr ? to : "");

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "driver/common_range.h"
+#include "io/gps_time.h"
 #include "driver/key_loop.h"
 #include "driver/zoom.h"
 #include "drawing_fixtures.h"
 #include "io/axis_ticks.h"
 #include "io/load_plot.h"
+#include "io/options.h"
 #include "io/plot_list.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
@@ -290,5 +292,89 @@ TEST(Fit, AViewWithoutPointsKeepsTheLastRangeAndYTogetherFitsAllPanelsAtOnce)
     options_reset();
 }
 
-}  // namespace
+// -T's two bounds: epochs, clamped into the data; a bad span is reported as a
+// bad -S value is and leaves the view whole.
+TEST(Zoom, StartSpanTakesEpochsAndReportsABadSpan)
+{
+    struct start_case {
+        const char* from;
+        const char* to;
+        float left, right;    // epochs at the edges afterwards
+        const char* message;  // on standard output
+    };
+    const start_case cases[] = {
+        {"100", "200.5", 100.0f, 200.5f, ""},
+        {"-50", "200", 1.0f, 200.0f, ""},       // cut to the data
+        {"900", "5000", 900.0f, 1000.0f, ""},
+        {"300", "300.5", 299.25f, 301.25f, ""},  // widened to two epochs
+        {"200", "100", 1.0f, 1000.0f, "-T value of 200 100 is bad, value unchanged\n"},
+        {"5", "5", 1.0f, 1000.0f, "-T value of 5 5 is bad, value unchanged\n"},
+        {"2000", "3000", 1.0f, 1000.0f, "-T value of 2000 3000 is bad, value unchanged\n"},
+        {"1x", "30", 1.0f, 1000.0f, "-T value of 1x 30 is bad, value unchanged\n"},
+        {"10:00", "10:30", 1.0f, 1000.0f, "-T value of 10:00 10:30 is bad, value unchanged\n"},  // no -TIME
+        {"10", nullptr, 1.0f, 1000.0f, "-T value of 10  is bad, value unchanged\n"},
+    };
+    for (const start_case& c : cases) {
+        fresh_screen();
+        loaded_plots files({{every_epoch(3, 1, 1000, [](int k) { return k % 7; })}});
+        testing::internal::CaptureStdout();
+        const plot_view view = zoom_start_span(files.list, whole_view, c.from, c.to);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.from;
+        plt_draw_screen(files.list, view);
+        EXPECT_EQ(files.records[0].world_box.x_min, c.left) << c.from;
+        EXPECT_EQ(files.records[0].world_box.x_max, c.right) << c.from;
+    }
+}
 
+// With -TIME and -XTOGETHER a 5 s and a 30 s file of one pass show the same
+// times after -T hh:mm and every zoom key, each in its own epochs.
+TEST(Zoom, PanelsSharingTimesZoomByTime)
+{
+    fresh_screen();
+    clock_time = 1;
+    x_together = 1;
+    plot_list list = nullptr;
+    plot_list_create(&list);
+    plot* records[2] = {plot_create(), plot_create()};
+    const char* names[2] = {DROVIK_FIXTURES "/pass-5s.cmp", DROVIK_FIXTURES "/pass-30s.cmp"};
+    testing::internal::CaptureStdout();
+    for (int p = 0; p < 2; ++p) {
+        std::FILE* stream = std::fopen(names[p], "r");
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(io_load_plot(names[p], stream, records[p]), 1);
+        std::fclose(stream);
+        plot_list_append(&list, records[p]);
+    }
+    plt_clock_axes(list);
+    plt_common_x_range(list);
+    key_loop_state state = key_loop_start(zoom_start_span(list, whole_view, "12:06", "12:08:30"));
+    testing::internal::GetCapturedStdout();
+    plt_draw_screen(list, state.view);
+    const double day = records[0]->time_axis.clock_day * seconds_per_day;
+    struct time_case {
+        const char* keys;
+        double left, right;  // seconds after 0 h at the edges of both panels
+    };
+    // Each row goes on from the row before.
+    const time_case cases[] = {
+        {"", 12 * 3600 + 360, 12 * 3600 + 510},
+        {"+", 12 * 3600 + 397.5, 12 * 3600 + 472.5},
+        {"+<", 12 * 3600 + 397.5, 12 * 3600 + 435},
+        {">>>>>>", 12 * 3600 + 510, 12 * 3600 + 547.5},
+        {"++++", 12 * 3600 + 523.75, 12 * 3600 + 533.75},  // two of the 5 s file's epochs at the narrowest
+        {"0>", 12 * 3600, 12 * 3600 + 1200},                // everything: the 30 s pass, 12:00 to 12:20
+    };
+    for (const time_case& c : cases) {
+        press(list, &state, c.keys);
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_NEAR(io_epoch_time(records[p], records[p]->world_box.x_min) - day, c.left, 0.01) << c.keys << p;
+            EXPECT_NEAR(io_epoch_time(records[p], records[p]->world_box.x_max) - day, c.right, 0.01) << c.keys << p;
+        }
+    }
+    std::free(list);
+    for (plot* record : records)
+        plot_discard(record);
+    options_reset();
+}
+
+}  // namespace
