@@ -1,6 +1,6 @@
 // The readout and the colour key on the large screen (four panels of 30
 // shown SVs with 14,400 points each): one pointer motion over a panel, from
-// the event to the status line written, and the key K.
+// the event to the status line written, also over a 1 Hz day, and the key K.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -15,14 +15,14 @@
 
 namespace {
 
-void BM_ReadoutUpdate(benchmark::State& state)
+// Pointer positions all over the panels, each one a new readout, handled
+// one after the other as the key loop does.
+void measure_readouts(benchmark::State& state, large_screen& screen)
 {
     options_reset();
     graphics_reset();
-    static large_screen screen(true);
     plt_draw_screen(screen.list);
     plt_draw_flags(screen.list);
-    // Pointer positions all over the panels, each one a new readout.
     std::vector<pointer_event> moves;
     std::mt19937 random(16);
     for (int n = 0; n < 256; ++n) {
@@ -41,7 +41,21 @@ void BM_ReadoutUpdate(benchmark::State& state)
     handle_pointer(screen.list, pointer_event{POINTER_LEFT, 0, 0, 0, 0, 0}, &loop);
     options_reset();
 }
+
+void BM_ReadoutUpdate(benchmark::State& state)
+{
+    static large_screen screen(true);
+    measure_readouts(state, screen);
+}
 BENCHMARK(BM_ReadoutUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same over a whole day at 1 Hz: 86,400 points a trace, 149 a column.
+void BM_ReadoutUpdateOneHertzDay(benchmark::State& state)
+{
+    static large_screen screen(true, 86400);
+    measure_readouts(state, screen);
+}
+BENCHMARK(BM_ReadoutUpdateOneHertzDay)->Unit(benchmark::kMicrosecond);
 
 // The key K: the legends written again in the other colours, then the flags.
 void BM_ColourKeySwitch(benchmark::State& state)
