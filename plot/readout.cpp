@@ -126,7 +126,7 @@ void plt_readout_text(const readout_point& found, char* text, int capacity, int 
         clock[0] = ' ';
         io_clock_text(io_epoch_time(p, trace.x[found.point]), true, clock + 1);
     }
-    char rest[160];
+    char rest[200];
     std::snprintf(rest, sizeof rest, "  %s  epoch %.0f%s  %.7g %s%s%s", label, double(trace.x[found.point]), clock,
                   value, distance.units[distance.display_unit].name, flag_count > 0 ? "  flags " : "", flags);
     // The file name gives way to the rest when the line is too short for both.

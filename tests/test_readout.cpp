@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -203,6 +204,52 @@ TEST(Readout, TheStatusLineFollowsThePointer)
     handle_pointer(list, pointer_at(POINTER_LEFT, x + 1, y), &loop);
     EXPECT_TRUE(screen_now() == start) << "the key list did not come back whole";
     std::free(list);
+}
+
+// Whatever the status line shows in between, once the key list comes back
+// the screen is the first one again: on 1 to 9 panels, where the lowest
+// distance titles run down into the status line, and with a flag on a value
+// that has no place on the screen.
+TEST(Readout, TheKeyListComesBackOverEveryScreen)
+{
+    for (const int files : {1, 4, 6, 9}) {
+        for (const bool nan_flag : {false, true}) {
+            fresh_screen();
+            std::vector<std::unique_ptr<plot_fixture>> fixtures;
+            plot_list list = nullptr;
+            plot_list_create(&list);
+            for (int f = 0; f < files; ++f) {
+                trace_setup wave{3, 1, {}, {}, {{5, 'R'}, {60, 'S'}}};
+                for (int k = 0; k < 80; ++k) {
+                    wave.x.push_back(float(k + 1));
+                    wave.y.push_back(float(std::sin(k / 9.0 + f)));
+                }
+                if (nan_flag && f == 0) {
+                    wave.y[20] = nan;
+                    wave.flags.push_back({20, 'N'});
+                }
+                fixtures.push_back(std::make_unique<plot_fixture>("wave.cmp", box{}, box{},
+                                                                  std::vector<trace_setup>{wave}));
+                prepare_as_loaded(fixtures.back()->record);
+                plot_list_append(&list, fixtures.back()->get());
+            }
+            plt_draw_screen(list);
+            plt_draw_flags(list);
+            const std::vector<std::uint8_t> start = screen_now();
+            key_loop_state loop = key_loop_start(whole_view);
+            const box& panel = fixtures.back()->record.screen_box;
+            const int x = int(panel.x_min + panel.x_max) / 2, y = int(panel.y_min + panel.y_max) / 2;
+            handle_pointer(list, pointer_at(POINTER_MOVE, x, y), &loop);
+            handle_pointer(list, pointer_at(POINTER_MOVE, x + 1, y), &loop);
+            EXPECT_FALSE(screen_now() == start) << files << " files: no readout";
+            handle_pointer(list, pointer_at(POINTER_LEFT, x + 1, y), &loop);
+            EXPECT_TRUE(screen_now() == start) << files << " files, NaN flag " << nan_flag << ": after the readout";
+            handle_key(list, '2', &loop);
+            handle_key(list, 27, &loop);
+            EXPECT_TRUE(screen_now() == start) << files << " files, NaN flag " << nan_flag << ": after an entry";
+            std::free(list);
+        }
+    }
 }
 
 }  // namespace
