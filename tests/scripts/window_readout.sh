@@ -6,9 +6,7 @@
 # the page is again the one written off-screen.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+require_window_tools
 start_window_test "$@"
 page_text="$(cd "$(dirname "$1")" && pwd)/page_text"
 data="$source_dir/examples/0882-range-30s.cmp"
@@ -37,7 +35,7 @@ sleep 0.2
 xdotool mousemove --window "$window_id" 529 81
 sleep 0.3
 xdotool key --window "$window_id" d
-wait_for_dumped_pages 1 || fail "no page while over the point"
+wait_for_pages 1 || fail "no page while over the point"
 status_row=$((480 - 2 - 8 - 1))
 text=$("$page_text" drovik.ps 1 2 "$status_row")
 want="0882-range-30s.cmp  SV03  epoch 253  24659.93 km  flags R"
@@ -47,7 +45,7 @@ want="0882-range-30s.cmp  SV03  epoch 253  24659.93 km  flags R"
 xdotool mousemove 1279 1023
 sleep 0.3
 xdotool key --window "$window_id" d
-wait_for_dumped_pages 2 || fail "no page after the pointer left"
+wait_for_pages 2 || fail "no page after the pointer left"
 [[ $("$page_text" drovik.ps 2 2 "$status_row") == "VER 06/12/94: (N)ext"* ]] ||
     fail "the key list did not come back: $("$page_text" drovik.ps 2 2 "$status_row")"
 awk '/^\/Lines \[$/ {n++} n == 2 && /^</' drovik.ps >second.txt
