@@ -52,6 +52,21 @@ bool split_name(const char* name, char* letter, int* number)
     return digits > 0 && *name == '\0';
 }
 
+// The index of the first trace named by the letter and the number, or -1.
+std::int16_t first_named(const plot* searched, char letter, int number)
+{
+    for (std::int16_t i = 0; i < searched->trace_count; ++i) {
+        // A COMPACT file names no SV: its SV n reads as Gnn.
+        sv_follow_name name;
+        plt_follow_name(searched->traces[i], &name);
+        char trace_letter = 0;
+        int trace_number = 0;
+        if (split_name(name.text, &trace_letter, &trace_number) && trace_letter == letter && trace_number == number)
+            return i;
+    }
+    return -1;
+}
+
 }  // namespace
 
 sv_entry_result sv_entry_key(sv_entry* entry, int key)
@@ -106,20 +121,13 @@ std::int16_t sv_entry_find(const plot* searched, const char* typed)
     int number = 0;
     if (!split_name(typed, &letter, &number))
         return -1;
-    for (std::int16_t i = 0; i < searched->trace_count; ++i) {
-        const trace_header& trace = searched->traces[i];
-        if (letter == 0) {
-            if (trace.sv == number)
-                return i;
-            continue;
-        }
-        // A COMPACT file names no SV: its SV n reads as Gnn.
-        sv_follow_name name;
-        plt_follow_name(trace, &name);
-        char trace_letter = 0;
-        int trace_number = 0;
-        if (split_name(name.text, &trace_letter, &trace_number) && trace_letter == letter && trace_number == number)
+    // Digits alone name the GPS SV of that number, as a COMPACT file's SV n
+    // is Gnn; a file without it gives its first SV of that number in any system.
+    const std::int16_t named = first_named(searched, letter != 0 ? letter : 'G', number);
+    if (named >= 0 || letter != 0)
+        return named;
+    for (std::int16_t i = 0; i < searched->trace_count; ++i)
+        if (searched->traces[i].sv == number)
             return i;
-    }
     return -1;
 }

@@ -2,8 +2,9 @@
 // (G R E C J S I) opens an entry, further digits extend it, Enter picks the
 // SV in the first panel. While it is open the status line shows what is typed.
 //
-//   22 Enter    the first panel's trace of SV number 22
-//   G05 Enter   the trace named G05 (G5 reads alike; a COMPACT file's SV n is Gnn)
+//   22 Enter    SV 22 in the first panel: G22 (a COMPACT file's SV n is Gnn),
+//               or in a file without it the first SV numbered 22 of any system
+//   G05 Enter   the trace named G05 (G5 reads alike)
 //   Esc         cancels; so does Backspace once nothing is left to remove
 //
 // Enter with no entry open does nothing, so a line end among piped keys is

@@ -164,9 +164,10 @@ const entry_case entry_cases[] = {
     {"the fifth character is dropped", {compact_a, compact_b}, "G0223\r", {{3}, {0}}},
     {"a name: R07, not the G07 of the same number", {mixed}, "R07\r", {{1}}},
     {"names read without their leading zeros", {mixed}, "R7\r", {{1}}},
-    {"digits pick by number: the first trace of SV 7", {mixed}, "7\r", {{1}}},
+    {"digits name the GPS SV: G07, not the R07 before it", {mixed}, "7\r", {{3}}},
+    {"without that GPS SV, the first of any system", {{{7, 112}, {"R07", "E112"}}}, "112\r", {{1}}},
     {"a name of three digits", {mixed}, "E112\r", {{2}}},
-    {"a COMPACT file follows by name: R07 is not its G07", {mixed, compact_a}, "7\r", {{1}, none}},
+    {"a COMPACT file follows by name: R07 is not its G07", {mixed, compact_a}, "R7\r", {{1}, none}},
     {"a COMPACT file follows G07", {mixed, compact_a}, "G7\r", {{3}, {1}}},
 };
 
