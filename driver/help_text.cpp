@@ -10,8 +10,9 @@ namespace {
 // everything in one screen; the same words as the manual page.
 constexpr const char* usage_text =
     "Usage: drovik [options] file ...\n"
-    "Shows satellite time-series files in the COMPACT layout, one panel per file,\n"
-    "one SV at a time. Options are read in any case, anywhere among the files.\n"
+    "Shows satellite time-series files in the COMPACT, COMPACT2 and COMPACT3\n"
+    "layouts (gzipped too), one panel per file, one SV at a time. Options are\n"
+    "read in any case, anywhere among the files.\n"
     "\n"
     "Options:\n"
     "  -S n        average every n consecutive values of a trace into one point\n"
@@ -36,7 +37,7 @@ constexpr const char* usage_text =
     "  -VERSION    print the version and end\n"
     "\n"
     "Keys, in the window or on standard input (a pipe, a file, or off-screen):\n"
-    "  N, Up, Right   next SV of the first panel; the others follow by SV number\n"
+    "  N, Up, Right   next SV of the first panel; the others follow by SV name\n"
     "  P, Left, Down  previous SV\n"
     "  F              first SV\n"
     "  L              last SV\n"

@@ -52,7 +52,7 @@ void select_leading(plot* leading, std::int16_t target, sv_follow_name* chosen)
     // A target outside the table shows nothing, and the others follow SV 0.
     trace_header none{};
     none.sv = sv;
-    plt_follow_name(target >= 0 && target < leading->trace_count ? leading->traces[target] : none, chosen);
+    plt_follow_name(leading, target >= 0 && target < leading->trace_count ? leading->traces[target] : none, chosen);
     leading->prev_index = index_before(target);
 }
 
@@ -64,7 +64,7 @@ void select_following(plot* following, const sv_follow_name& chosen)
     for (std::int16_t i = 0; i < following->trace_count; ++i) {
         trace_header& trace = following->traces[i];
         sv_follow_name name;
-        plt_follow_name(trace, &name);
+        plt_follow_name(following, trace, &name);
         if (!found && std::strcmp(name.text, chosen.text) == 0) {
             trace.shown = 1;
             following->prev_index = index_before(i);
@@ -159,11 +159,12 @@ std::int16_t plt_first_shown(const plot* shown_plot)
     return shown_plot->trace_count;
 }
 
-void plt_follow_name(const trace_header& trace, sv_follow_name* name)
+void plt_follow_name(const plot* owner, const trace_header& trace, sv_follow_name* name)
 {
     // A COMPACT file's SV n is the GPS satellite Gnn, so that it steps
-    // together with a file of the same station that names its SVs.
-    if (trace.name[0] != '\0')
+    // together with a file of the same station that names its SVs; made from
+    // the whole number, two COMPACT files step together exactly as before.
+    if (owner->named_svs != 0)
         std::snprintf(name->text, sizeof name->text, "%s", trace.name);
     else
         std::snprintf(name->text, sizeof name->text, "G%02d", trace.sv);

@@ -28,11 +28,11 @@ std::int16_t plt_first_shown(const plot* shown_plot);
 
 // The name other panels follow a trace by.
 struct sv_follow_name {
-    char text[8];  // the trace's name, or for a trace without one "G" and its SV number in two digits or more
+    char text[8];  // the trace's name, or in a COMPACT file "G" and its SV number in two digits or more
 };
 
-// The name the other panels follow a trace by.
-void plt_follow_name(const trace_header& trace, sv_follow_name* name);
+// The name the other panels follow a trace of the owner plot by.
+void plt_follow_name(const plot* owner, const trace_header& trace, sv_follow_name* name);
 
 // Hides every trace from index from on, shows the target trace and stores its
 // SV number in *chosen.

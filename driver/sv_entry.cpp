@@ -58,7 +58,7 @@ std::int16_t first_named(const plot* searched, char letter, int number)
     for (std::int16_t i = 0; i < searched->trace_count; ++i) {
         // A COMPACT file names no SV: its SV n reads as Gnn.
         sv_follow_name name;
-        plt_follow_name(searched->traces[i], &name);
+        plt_follow_name(searched, searched->traces[i], &name);
         char trace_letter = 0;
         int trace_number = 0;
         if (split_name(name.text, &trace_letter, &trace_number) && trace_letter == letter && trace_number == number)

@@ -17,7 +17,7 @@ std::int16_t nothing_before_count(trace_reader&, std::int16_t*)
 
 std::int16_t io_read_compact2(trace_reader& r)
 {
-    if (io_find_named_data(r) == -1 ||
+    if (io_find_named_data(r, layout) == -1 ||
         io_read_named_data(r, layout, nothing_before_count, nothing_before_count) == -1)
         return -1;
     io_set_plot_times(r.filled, r.times, false, 1.0, 0.0);

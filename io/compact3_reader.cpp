@@ -28,7 +28,7 @@ struct seconds_steps {
 
 std::int16_t io_read_compact3(trace_reader& r)
 {
-    if (io_find_named_data(r) == -1)
+    if (io_find_named_data(r, layout) == -1)
         return -1;
     if (!r.times.has_gps_start)
         return io_refuse_line(r, layout, "no GPS_START_TIME line before the epochs");
@@ -49,10 +49,17 @@ std::int16_t io_read_compact3(trace_reader& r)
     };
     // The passes come after the first reading: the interval is known by then.
     // With a single epoch line there is no step, and T_SAMP gives it, if anything.
-    const auto interval = [&steps, &r] { return steps.interval > 0.0 ? steps.interval : r.times.has_interval ? r.times.interval : 0.0; };
+    const auto interval = [&steps, &r] {
+        if (steps.interval > 0.0)
+            return steps.interval;
+        return r.times.has_interval ? r.times.interval : 0.0;
+    };
     const auto pass_seconds = [&interval](trace_reader& reading, std::int16_t* position) -> std::int16_t {
         const double seconds = read_seconds(reading, position);
         const double epoch = 1.0 + (interval() > 0.0 ? std::round(seconds / interval()) : 0.0);
+        // Whole epochs a float holds exactly, and far more than a file has.
+        if (!(std::fabs(epoch) <= 16777216.0))
+            return io_refuse_line(reading, layout, "seconds too far from the start for their epoch");
         reading.epoch = float(epoch);
         reading.epoch_offset = std::int64_t(epoch) - 1;
         return 1;

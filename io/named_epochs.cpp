@@ -114,31 +114,12 @@ std::int16_t io_learn_epoch_names(trace_reader& r, sv_name_table* names, std::in
     return 1;
 }
 
-std::int16_t io_check_value_line(trace_reader& r, const char* layout)
-{
-    std::int32_t values = 0;
-    for (const char* c = r.line; *c != '\0';) {
-        while (*c == ' ')
-            ++c;
-        if (*c == '\0')
-            break;
-        ++values;
-        while (*c != ' ' && *c != '\0')
-            ++c;
-    }
-    if (values == r.count_in_force)
-        return 1;
-    char wrong[80];
-    std::snprintf(wrong, sizeof wrong, "value line too %s: %d values for %d SVs",
-                  values < r.count_in_force ? "short" : "long", int(values), int(r.count_in_force));
-    return io_refuse_line(r, layout, wrong);
-}
-
-std::int16_t io_find_named_data(trace_reader& r)
+std::int16_t io_find_named_data(trace_reader& r, const char* layout)
 {
     r.line_capacity = io_long_line_capacity;
     // Nothing in these layouts carries the old memory model's limits.
     r.big = true;
+    r.checked_layout = layout;
     do {
         r.data_found = std::fgetpos(r.stream, &r.data_start) == 0;
         r.data_line = r.line_number + 1;

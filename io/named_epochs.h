@@ -2,9 +2,9 @@
 // "n NAME NAME ..." (n names of a system letter and one to three digits),
 // "-1" for the previous epoch's names again, "0" for an epoch without values.
 // A first reading of the data section (before the two passes) checks every
-// epoch and value line against the layout and learns the names, one trace
-// per name in the order of first appearance; the passes then read the names
-// as trace indices.
+// epoch line against the layout and learns the names, one trace per name in
+// the order of first appearance; the passes then read the names as trace
+// indices, and the second checks the value lines.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,6 @@ void io_start_name_table(sv_name_table* names);
 // disagrees with the names.
 std::int16_t io_learn_epoch_names(trace_reader& r, sv_name_table* names, std::int16_t position, const char* layout);
 
-// First reading: whether the value line in r's line holds exactly
-// count_in_force values; -1 after refusing the file when it holds fewer or more.
-std::int16_t io_check_value_line(trace_reader& r, const char* layout);
-
 // The trace table from the names learnt: trace_count traces with their names
 // and SV numbers (the names' digits), and the working state. Returns 1, or
 // -1 after refusing a file that named no SV.
@@ -50,9 +46,11 @@ std::int16_t io_parse_epoch_names(trace_reader& r, const sv_name_table& names, s
                                   const char* layout);
 
 // Reads the header's lines (those that begin with a letter, noting what they
-// say of the times) up to the first epoch line, and notes where it starts.
-// Returns 1, or -1 after refusing a file that ends first.
-std::int16_t io_find_named_data(trace_reader& r);
+// say of the times) up to the first epoch line, and notes where it starts;
+// sets the reader up for the layout: long lines, 32-bit counts, and value
+// lines checked for their number of values by the second pass. Returns 1, or
+// -1 after refusing a file that ends first.
+std::int16_t io_find_named_data(trace_reader& r, const char* layout);
 
 // The reading of a named layout's data section, from its first epoch line
 // (in r's line, its place noted in data_start): the first reading, the
@@ -77,11 +75,9 @@ std::int16_t io_learn_data_section(trace_reader& r, sv_name_table* names, const 
         std::int16_t position = 0;
         if (learn_start(r, &position) == -1 || io_learn_epoch_names(r, names, position, layout) == -1)
             return -1;
-        if (r.count_in_force > 0) {
+        // Its value line: the second pass checks its number of values as it reads it.
+        if (r.count_in_force > 0)
             io_reader_line(r);
-            if (io_check_value_line(r, layout) == -1)
-                return -1;
-        }
         io_reader_line(r);
     }
     return io_end_count_pass(r);

@@ -73,8 +73,8 @@ constexpr int plot_file_name_capacity = 242;
 struct plot {
     char file_name[plot_file_name_capacity];  // the file argument as typed
     std::int16_t prev_index;   // trace the previous-SV command shows next; 0 after loading
-    std::int16_t trace_count;  // number of SV entries in the header line, or names in the epoch lines; at least 1 once loaded
-    trace_header* traces;      // owned: trace_count traces in header-line order, or in order of the names' first appearance
+    std::int16_t trace_count;  // SV entries in the header line, or names in the epoch lines; at least 1 once loaded
+    trace_header* traces;      // owned: trace_count traces in header-line order, or the names' order of first appearance
     box screen_box;            // the panel in pixels, set by every full redraw
     box world_box;             // the data range (epochs, metres), widened where empty; what the view shows of it
     box data_box;              // the whole data range while world_box shows a zoomed or fitted view (plot/view.h)

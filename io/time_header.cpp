@@ -49,9 +49,10 @@ bool read_gps_start(const char* fields, double* start_time)
     for (double& number : numbers) {
         io_skip_blanks(fields, &position);
         io_next_token(fields, &position, token, io_token_capacity);
-        if (token[0] == '\0')
-            return false;
         number = io_decimal_value(token);
+        // No calendar field comes near a billion; beyond it the line is no start time.
+        if (token[0] == '\0' || !(std::fabs(number) < 1e9))
+            return false;
     }
     *start_time = io_gps_seconds(int(numbers[0]), int(numbers[1]), int(numbers[2]), int(numbers[3]),
                                  int(numbers[4]), numbers[5]);

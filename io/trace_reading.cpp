@@ -238,17 +238,55 @@ bool store_next_value(trace_reader& r, std::int16_t& position, int i)
     return store_token(r, i, r.token, r.token + (io_token_capacity - 1));
 }
 
-// Second pass: the values of the current value line into the listed traces;
-// false when they hold more points or flags than the first pass counted.
-bool store_value_line(trace_reader& r)
+// The values on the current line from the position on.
+int values_from(const char* line, std::int16_t position)
+{
+    int values = 0;
+    for (const char* c = line + position; *c != '\0';) {
+        while (*c == ' ')
+            ++c;
+        if (*c == '\0')
+            break;
+        ++values;
+        while (*c != ' ' && *c != '\0')
+            ++c;
+    }
+    return values;
+}
+
+// Refuses a value line with the given number of values for count_in_force SVs.
+std::int16_t refuse_value_count(const trace_reader& r, int values)
+{
+    char wrong[80];
+    std::snprintf(wrong, sizeof wrong, "value line too %s: %d values for %d SVs",
+                  values < r.count_in_force ? "short" : "long", values, int(r.count_in_force));
+    return io_refuse_line(r, r.checked_layout, wrong);
+}
+
+// Second pass: the values of the current value line into the listed traces.
+// Returns 1; 0 when they hold more points or flags than the first pass
+// counted; -1 after refusing a line of a checked layout with fewer or more
+// values than listed.
+std::int16_t store_value_line(trace_reader& r)
 {
     std::int16_t position = 0;
     for (int k = 0; k < r.count_in_force; ++k) {
         const int i = r.state.trace_indices[k];
+        if (r.checked_layout != nullptr) {
+            io_skip_blanks(r.line, &position);
+            if (r.line[position] == '\0')
+                return refuse_value_count(r, k);
+        }
         if (!average_value<true>(r, i) || !store_next_value(r, position, i))
-            return false;
+            return 0;
     }
-    return true;
+    // With nothing listed no value line was read, and none is checked.
+    if (r.checked_layout != nullptr && r.count_in_force > 0) {
+        const int more = values_from(r.line, position);
+        if (more != 0)
+            return refuse_value_count(r, r.count_in_force + more);
+    }
+    return 1;
 }
 
 // The old memory model's block limit, for a COMPACT file without -BIG:
@@ -296,7 +334,8 @@ std::int16_t io_refuse(const trace_reader& r, const char* reason)
 
 std::int16_t io_refuse_line(const trace_reader& r, const char* layout, const char* wrong)
 {
-    io_print("Bad %s file, line %ld: %s\nFile: %s\n", layout, long(r.line_number), wrong, r.filled->file_name);
+    io_print("Bad %s file, line %lld: %s\nFile: %s\n", layout, static_cast<long long>(r.line_number), wrong,
+             r.filled->file_name);
     return -1;
 }
 
@@ -484,13 +523,18 @@ std::int16_t io_take_epoch(trace_reader& r)
             const std::int16_t length = io_reader_line(r);
             if (storing && length == 0 && std::ferror(r.stream))
                 return io_refuse(r, "Read error in data file");
+            if (storing && length == 0 && r.checked_layout != nullptr)
+                return refuse_value_count(r, 0);
             if (storing && length == 0) {
                 io_print("Empty data line found!\n");
                 return -1;
             }
         }
         if constexpr (storing) {
-            if (!store_value_line(r))
+            const std::int16_t stored = store_value_line(r);
+            if (stored == -1)
+                return -1;
+            if (stored == 0)
                 return io_refuse(r, "More data points or flags than counted");
         } else {
             count_value_line(r);

@@ -43,16 +43,18 @@ struct trace_reader {
     std::int16_t line_capacity;  // io_line_capacity, or io_long_line_capacity for the named layouts
     char line[io_long_line_capacity];
     char token[io_token_capacity];
-    std::int32_t line_number;    // lines read so far: the number of the line in line
+    std::int64_t line_number;    // lines read so far: the number of the line in line
     std::int16_t count_in_force;
     float epoch;                 // the current epoch number
     float first_epoch;
     std::int64_t epoch_offset;   // epochs from the first one, for the decimation
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
     std::fpos_t data_start;      // where the first epoch line starts
-    std::int32_t data_line;      // its line number
+    std::int64_t data_line;      // its line number
     bool data_found;             // data_start could be noted
     bool big;                    // 32-bit counts and no block limit (-BIG, COMPACT2, COMPACT3)
+    const char* checked_layout;  // the layout whose value lines the second pass refuses when they hold
+                                 // fewer or more values than listed; null for COMPACT, which reads them as they come
     time_header times;           // what the skipped header lines said about the times
 };
 
