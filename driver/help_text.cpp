@@ -31,6 +31,7 @@ constexpr const char* usage_text =
     "  -DUMP       write the screen to drovik.ps at start\n"
     "  -QUIT       end after the start-up actions, without waiting for keys\n"
     "  -RMPS       delete drovik.ps at once, so this run's pages start a new file\n"
+    "  -BIG        read COMPACT traces of any length, with 32-bit counts\n"
     "  -FLAGLIST   list every flag after loading: file, SV, epoch, flag, -TIME time\n"
     "  -KEY        start with each SV label of the legends in its trace's colour\n"
     "  -HELP       print this text and end\n"

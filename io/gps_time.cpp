@@ -1,5 +1,6 @@
 #include "io/gps_time.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -59,9 +60,10 @@ void split_day(long long count, long long per_day, long long* day, long long* wi
 
 bool io_knows_times(const plot* timed)
 {
-    return timed->knows_times == 1 && timed->sample_interval > 0 &&
-           std::isfinite(timed->sample_interval) && std::isfinite(timed->start_time) &&
-           std::isfinite(timed->start_epoch);
+    // The clock axis keeps the interval as the float size of its epoch unit.
+    const float interval = float(timed->sample_interval);
+    return timed->knows_times == 1 && interval >= FLT_MIN && std::isfinite(interval) &&
+           std::isfinite(timed->start_time) && std::isfinite(timed->start_epoch);
 }
 
 double io_epoch_time(const plot* timed, double x)
@@ -78,7 +80,8 @@ std::int32_t io_gps_day(double seconds)
 {
     if (!(std::fabs(seconds) < largest_count))
         return 0;
-    return static_cast<std::int32_t>(std::floor(seconds / seconds_per_day));
+    const double day = std::floor(seconds / seconds_per_day);
+    return static_cast<std::int32_t>(std::fmax(INT32_MIN, std::fmin(day, INT32_MAX)));
 }
 
 void io_date_text(std::int32_t day, char* text)

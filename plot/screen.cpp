@@ -1,6 +1,7 @@
 #include "plot/screen.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -104,9 +105,10 @@ bool new_day_at(const axis& time, float v, std::int32_t* day)
         return false;
     const double second = plt_clock_tick(time, v);
     const double days = std::floor(second / seconds_per_day);
-    if (second <= 0 || second != days * seconds_per_day)
+    const double new_day = time.clock_day + days;
+    if (second <= 0 || second != days * seconds_per_day || !(new_day <= INT32_MAX))
         return false;
-    *day = time.clock_day + static_cast<std::int32_t>(days);
+    *day = static_cast<std::int32_t>(new_day);
     return true;
 }
 
@@ -166,10 +168,15 @@ void format_time_title(const axis& time, char* title)
     }
 }
 
-// Calls each(left, right) for the columns of every day boundary's date.
-template <typename Each>
-void walk_dates(const plot* drawn, Each each)
+// The columns (left, right) of every day boundary's date.
+struct date_span {
+    double left;
+    double right;
+};
+
+std::vector<date_span> date_spans(const plot* drawn)
 {
+    std::vector<date_span> spans;
     const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
     walk_time_ticks(drawn, map, [&](float px, float v) {
         std::int32_t day = 0;
@@ -178,49 +185,40 @@ void walk_dates(const plot* drawn, Each each)
         char date[gps_text_capacity];
         io_date_text(day, date);
         const double left = px - plt_text_width(date) / 2.0;
-        each(left, left + plt_text_width(date));
+        if (label_on_screen(drawn->time_axis, px, date))
+            spans.push_back(date_span{left, left + plt_text_width(date)});
     });
+    return spans;
 }
 
-// True when the columns left to right come within a character's width of the
-// title's.
-bool near_title(double left, double right, double title_left, int title_width)
+// True when the columns of a date come within a character's width of the title's.
+bool near_title(const date_span& date, double title_left, int title_width)
 {
     const double gap = clock_character_width;
-    return left < title_left + title_width + gap && title_left < right + gap;
+    return date.left < title_left + title_width + gap && title_left < date.right + gap;
 }
 
 // Where the time axis' title starts: centred under the panel. On a clock axis
 // whose centre a date takes, from the panel's left edge, or ending at its
 // right edge, or just after one of the dates, whichever first keeps clear of
 // every date; centred when none does (the dates under it are then left out).
-double time_title_left(const plot* drawn, int title_width)
+double time_title_left(const plot* drawn, int title_width, const std::vector<date_span>& dates)
 {
     const box& s = drawn->screen_box;
     const double centred = s.x_min + (double(s.x_max) - s.x_min) / 2.0 - title_width / 2.0;
-    if (drawn->time_axis.clock != 1)
+    if (dates.empty())
         return centred;
     std::vector<double> candidates = {centred, s.x_min, double(s.x_max) - title_width};
-    walk_dates(drawn, [&](double, double right) { candidates.push_back(right + clock_character_width); });
+    for (const date_span& date : dates)
+        candidates.push_back(date.right + clock_character_width);
     for (const double left : candidates) {
         bool clear = left >= s.x_min && left + title_width <= s.x_max;
-        walk_dates(drawn, [&](double date_left, double date_right) {
-            if (near_title(date_left, date_right, left, title_width))
-                clear = false;
-        });
+        for (const date_span& date : dates)
+            clear = clear && !near_title(date, left, title_width);
         if (clear)
             return left;
     }
     return centred;
-}
-
-// The title wins over a date it would cover.
-bool date_clear_of_title(const plot* drawn, double left, double right)
-{
-    char title[title_capacity];
-    format_time_title(drawn->time_axis, title);
-    const int width = plt_text_width(title);
-    return !near_title(left, right, time_title_left(drawn, width), width);
 }
 
 void draw_time_ticks(const plot* drawn, const box_map& map, int text_height)
@@ -229,6 +227,15 @@ void draw_time_ticks(const plot* drawn, const box_map& map, int text_height)
     const axis& time = drawn->time_axis;
     const float factor = display_factor(time);
     const float step = float(double(time.major_step) * factor);
+    // The title wins over a date it would cover.
+    int title_width = 0;
+    double title_left = 0;
+    if (time.clock == 1) {
+        char title[title_capacity];
+        format_time_title(time, title);
+        title_width = plt_text_width(title);
+        title_left = time_title_left(drawn, title_width, date_spans(drawn));
+    }
     walk_time_ticks(drawn, map, [&](float px, float v) {
         plt_move_to(px, s.y_max);
         plt_line_to(px, float(double(s.y_max) + 2.0));
@@ -241,8 +248,8 @@ void draw_time_ticks(const plot* drawn, const box_map& map, int text_height)
         if (new_day_at(time, v, &day)) {
             io_date_text(day, label);
             const double left = px - plt_text_width(label) / 2.0;
-            if (label_on_screen(time, px, label) &&
-                date_clear_of_title(drawn, left, left + plt_text_width(label)))
+            const date_span date = {left, left + plt_text_width(label)};
+            if (label_on_screen(time, px, label) && !near_title(date, title_left, title_width))
                 write_text(left, title_row(s, text_height), label);
         }
     });
@@ -252,8 +259,10 @@ void draw_time_title(const plot* drawn, int text_height)
 {
     char title[title_capacity];
     format_time_title(drawn->time_axis, title);
-    write_text(time_title_left(drawn, plt_text_width(title)), title_row(drawn->screen_box, text_height),
-               title);
+    const int width = plt_text_width(title);
+    const std::vector<date_span> dates =
+        drawn->time_axis.clock == 1 ? date_spans(drawn) : std::vector<date_span>{};
+    write_text(time_title_left(drawn, width, dates), title_row(drawn->screen_box, text_height), title);
 }
 
 void draw_distance_ticks(const plot* drawn, const box_map& map, int text_height)

@@ -331,3 +331,31 @@ TEST(ClockAxis, TogetherA5sAnd30sFileOfOnePassStartItAtOneColumn)
     EXPECT_NEAR(together.first_column(0), s.x_min + (s.x_max - s.x_min) / 4 - 2, 1) << s.x_min;
     EXPECT_EQ(together.plots[0]->time_axis.major_first, together.plots[1]->time_axis.major_first);
 }
+
+TEST(ClockAxis, AnyTimesAndSpansDrawAndEnd)
+{
+    // Starts, intervals and spans far beyond any file's: the clock axis is
+    // set up, ticked and drawn without a fault, and without a tick loop that
+    // does not end.
+    const double starts[] = {0, day_60000 + 43199.9, -1.0e14, 1.0e300, -86400.5};
+    const double intervals[] = {30, 1.0e-3, 1.0e-40, 1.0e9, 1.0e300, 0.1};
+    const box worlds[] = {{121, 1, 1, 0}, {1, 0.999f, 1, 0}, {3.0e38f, -3.0e38f, 1, 0}, {-5, -1.0e7f, 1, 0}};
+    for (const double start : starts)
+        for (const double interval : intervals)
+            for (const box& world : worlds) {
+                SCOPED_TRACE(testing::Message() << start << " " << interval << " " << world.x_min);
+                fresh_screen();
+                plot_fixture fixture("P.CMP", box{}, world, std::vector<trace_setup>{{1, 1, {1, 2}, {0, 1}, {}}});
+                plot& timed = fixture.record;
+                set_axes(timed, no_ticks, {0, 1, 0.5f, 0, 1, 1, "%.1f"});
+                timed.knows_times = 1;
+                timed.start_time = start;
+                timed.start_epoch = 1;
+                timed.sample_interval = interval;
+                plt_init_clock_axis(&timed);
+                plot* list[] = {&timed, nullptr};
+                plt_draw_screen(list);
+                plt_common_x_range(list);
+                plt_draw_screen(list);
+            }
+}
