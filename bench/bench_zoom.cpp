@@ -9,6 +9,7 @@
 #include "driver/zoom.h"
 #include "io/options.h"
 #include "platform/graphics.h"
+#include "plot/drag_frame.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
 
@@ -55,5 +56,28 @@ void BM_ZoomRedrawOneHertzDay(benchmark::State& state)
     redraws(state, screen);
 }
 BENCHMARK(BM_ZoomRedrawOneHertzDay)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+
+// One step of a drag: the frame taken away from the pointer's last column and
+// drawn at its new one, over the top panel of a full screen. The window then
+// shows it at its next copy.
+void BM_DragFrameStep(benchmark::State& state)
+{
+    static large_screen screen(true);
+    options_reset();
+    graphics_reset();
+    plt_draw_screen(screen.list);
+    const box& panel = screen.list[0]->screen_box;
+    const std::int16_t from = static_cast<std::int16_t>(panel.x_min + 20);
+    drag_frame frame;
+    std::int16_t to = from;
+    for (auto _ : state) {
+        to = static_cast<std::int16_t>(to + 7 > panel.x_max ? from : to + 7);
+        plt_show_drag_frame(&frame, screen.list[0], from, to);
+        benchmark::DoNotOptimize(graphics_framebuffer()[0]);
+    }
+    plt_hide_drag_frame(&frame);
+    options_reset();
+}
+BENCHMARK(BM_DragFrameStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -176,6 +176,9 @@ bool handle_key(plot_list list, int key, key_loop_state* state)
     key_loop_state fresh = key_loop_start(whole_view);
     if (state == nullptr)
         state = &fresh;
+    // A key during a drag acts on the screen without the frame, which the
+    // next motion draws again.
+    plt_hide_drag_frame(&state->drag.frame);
     const bool go_on = act_on_key(list, key, state);
     update_readout(list, state, true);
     return go_on;
@@ -186,6 +189,7 @@ bool handle_extended_key(plot_list list, int scan_code, key_loop_state* state)
     key_loop_state fresh = key_loop_start(whole_view);
     if (state == nullptr)
         state = &fresh;
+    plt_hide_drag_frame(&state->drag.frame);
     act_on_extended_key(list, scan_code, state);
     update_readout(list, state, true);
     return true;

@@ -1,7 +1,8 @@
 // Zoom and pan in time, and the fit of the distance ranges: how the keys, the
 // mouse and -T change the view (plot/view.h) that the key loop owns. Spans are
-// epochs; every panel shows the same span while zoomed. No view leaves the
-// data, and none is narrower than smallest_span.
+// epochs, or GPS seconds where the panels that know their times share one
+// time span (-XTOGETHER); every panel shows the same span while zoomed. No
+// view leaves the data, and none is narrower than smallest_span epochs.
 //
 //   + =   half the span about its centre     -      twice the span, at most all the data
 //   < ,   back by half a span                > .    on by half a span
@@ -29,9 +30,9 @@ struct zoom_drag {
 // the key is none of them. The view may come out as it was.
 bool zoom_key_view(plot_list list, const plot_view& view, int key, plot_view* changed);
 
-// The view the epochs first to last give (in either order): widened about
-// their middle to smallest_span, moved into the data, the whole span when it
-// covers all the data.
+// The view the span first to last gives (in either order, in the units
+// above): widened about its middle to the smallest span, moved into the
+// data, the whole span when it covers all the data.
 plot_view zoom_span_view(plot_list list, const plot_view& view, double first, double last);
 
 // The span the view shows: its own while zoomed, else all plots' data.
@@ -42,8 +43,9 @@ void zoom_shown_span(plot_list list, const plot_view& view, double* first, doubl
 // screen is to be drawn again.
 bool zoom_pointer_event(plot_list list, const pointer_event& event, zoom_drag* drag, plot_view* view);
 
-// Reads -T's two bounds (epochs) into a view of the loaded plots. Prints
-// "-T value of FROM TO is bad, value unchanged" and gives the view as it was
-// when a bound is no number, from is not below to, or the span lies outside
-// the data.
+// Reads -T's two bounds (epochs, or with -TIME hh:mm[:ss] times of the first
+// day of the first plot that knows its times) into a view of the loaded
+// plots; a span partly outside the data is cut to it. Prints "-T value of
+// FROM TO is bad, value unchanged" and gives the view as it was when a bound
+// is neither, from is not below to, or the span lies wholly outside the data.
 plot_view zoom_start_span(plot_list list, const plot_view& view, const char* from, const char* to);

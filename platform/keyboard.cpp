@@ -15,8 +15,8 @@
 namespace {
 
 std::deque<input_event> keys;  // waiting keys and pointer events, oldest first; grows as needed
-bool input_ended = false;        // standard input has ended: reads give Q
-key_decoder decoder{};           // a terminal sequence of standard input's, not yet complete
+bool input_ended = false;      // standard input has ended: reads give Q
+key_decoder decoder{};         // a terminal sequence of standard input's, not yet complete
 
 // How long the rest of a terminal sequence may lag behind its ESC. A terminal
 // sends a key's sequence in one write, so this only matters over slow links;

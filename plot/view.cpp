@@ -111,53 +111,70 @@ void plt_data_span(plot_list list, std::int16_t by_time, double* first, double* 
     }
 }
 
+namespace {
+
+// The plot's world box as the view shows it, before any fit: its whole data,
+// the view's span in time, and while fitting the distances it showed last
+// (a view without points keeps them).
+void show_span(plot* viewed, const plot_view& view)
+{
+    remember_data(viewed);
+    const box before = viewed->world_box;
+    viewed->world_box = viewed->data_box;
+    if (view.fit != 0) {
+        viewed->world_box.y_max = before.y_max;
+        viewed->world_box.y_min = before.y_min;
+    }
+    if (view.zoomed == 0)
+        return;
+    if (view.by_time == 0) {
+        viewed->world_box.x_min = float(view.first);
+        viewed->world_box.x_max = float(view.last);
+    } else if (io_knows_times(viewed)) {
+        float first = float(io_time_epoch(viewed, view.first));
+        float last = float(io_time_epoch(viewed, view.last));
+        plt_usable_range(&first, &last);
+        viewed->world_box.x_min = first;
+        viewed->world_box.x_max = last;
+    }
+}
+
+// Each plot's distances fitted to its points in view, or with -YTOGETHER
+// every plot's to all their points in view.
+void fit_distances(plot_list list, std::int16_t n)
+{
+    float together_low = 0.0f, together_high = 0.0f;
+    bool together_found = false;
+    for (int i = 0; i < n; ++i) {
+        plot* viewed = list[i];
+        float low = 0.0f, high = 0.0f;
+        if (!points_in_view(viewed, viewed->world_box.x_min, viewed->world_box.x_max, &low, &high))
+            continue;
+        if (y_together != 1)
+            set_distances(viewed, low, high);
+        together_low = together_found ? std::min(together_low, low) : low;
+        together_high = together_found ? std::max(together_high, high) : high;
+        together_found = true;
+    }
+    for (int i = 0; y_together == 1 && together_found && i < n; ++i)
+        set_distances(list[i], together_low, together_high);
+}
+
+}  // namespace
+
 void plt_apply_view(plot_list list, const plot_view& view)
 {
     const std::int16_t n = plot_list_count(list);
+    // The whole view leaves alone the plots that never showed another.
     const bool whole = view.zoomed == 0 && view.fit == 0;
+    for (int i = 0; i < n; ++i)
+        if (!whole || list[i]->viewed != 0)
+            show_span(list[i], view);
+    if (view.fit != 0)
+        fit_distances(list, n);
     for (int i = 0; i < n; ++i) {
         plot* viewed = list[i];
-        if (whole && viewed->viewed == 0)
-            continue;
-        remember_data(viewed);
-        const box before = viewed->world_box;
-        viewed->world_box = viewed->data_box;
-        // A fitted view without points keeps the distances it showed last.
-        if (view.fit != 0) {
-            viewed->world_box.y_max = before.y_max;
-            viewed->world_box.y_min = before.y_min;
-        }
-        if (view.zoomed != 0 && view.by_time == 0) {
-            viewed->world_box.x_min = float(view.first);
-            viewed->world_box.x_max = float(view.last);
-        } else if (view.zoomed != 0 && io_knows_times(viewed)) {
-            float first = float(io_time_epoch(viewed, view.first));
-            float last = float(io_time_epoch(viewed, view.last));
-            plt_usable_range(&first, &last);
-            viewed->world_box.x_min = first;
-            viewed->world_box.x_max = last;
-        }
-    }
-    if (view.fit != 0) {
-        float together_low = 0.0f, together_high = 0.0f;
-        bool together_found = false;
-        for (int i = 0; i < n; ++i) {
-            plot* viewed = list[i];
-            float low = 0.0f, high = 0.0f;
-            if (!points_in_view(viewed, viewed->world_box.x_min, viewed->world_box.x_max, &low, &high))
-                continue;
-            if (y_together != 1)
-                set_distances(viewed, low, high);
-            together_low = together_found ? std::min(together_low, low) : low;
-            together_high = together_found ? std::max(together_high, high) : high;
-            together_found = true;
-        }
-        for (int i = 0; y_together == 1 && together_found && i < n; ++i)
-            set_distances(list[i], together_low, together_high);
-    }
-    for (int i = 0; i < n; ++i) {
-        plot* viewed = list[i];
-        if (whole && viewed->viewed == 0)
+        if (viewed->viewed == 0)
             continue;
         plt_axis_ticks(viewed, TIME_AXIS);
         plt_axis_ticks(viewed, DISTANCE_AXIS);

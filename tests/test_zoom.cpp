@@ -371,10 +371,78 @@ TEST(Zoom, PanelsSharingTimesZoomByTime)
             EXPECT_NEAR(io_epoch_time(records[p], records[p]->world_box.x_max) - day, c.right, 0.01) << c.keys << p;
         }
     }
+    // The wheel over the 30 s panel zooms both about the time under the pointer.
+    const box& lower = records[1]->screen_box;
+    const std::int16_t column = std::int16_t(lower.x_min + (lower.x_max - lower.x_min) / 4);
+    const double at = io_epoch_time(records[1], records[1]->world_box.x_min +
+                                                    (records[1]->world_box.x_max - records[1]->world_box.x_min) / 4);
+    handle_pointer(list, pointer_event{POINTER_WHEEL, column, std::int16_t(lower.y_min + 5), 0, 0, 1}, &state);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_NEAR(io_epoch_time(records[p], records[p]->world_box.x_min) - day, at - day - 150, 0.01) << p;
+        EXPECT_NEAR(io_epoch_time(records[p], records[p]->world_box.x_max) - day, at - day + 450, 0.01) << p;
+    }
     std::free(list);
     for (plot* record : records)
         plot_discard(record);
     options_reset();
+}
+
+// The drag's frame is drawn over the screen and leaves it as it was; a key
+// in the middle of a drag finds the screen without it. The release shows
+// the dragged columns' epochs, and a click is no drag.
+// The rows above the status line, where the pointer's readout stands while
+// the mouse is over a panel.
+std::vector<std::uint8_t> above_status(const std::vector<std::uint8_t>& screen)
+{
+    const int rows = getmaxy() - 2 - textheight("X");
+    return std::vector<std::uint8_t>(screen.begin(), screen.begin() + rows * screen_width);
+}
+
+TEST(Zoom, ADragFramesItsColumnsAndShowsTheirSpan)
+{
+    fresh_screen();
+    loaded_plots files({{every_epoch(3, 1, 1000, [](int k) { return k % 7; })}});
+    plt_draw_screen(files.list);
+    plt_draw_flags(files.list);
+    const std::vector<std::uint8_t> before = screen_now();
+    const box& s = files.records[0].screen_box;
+    const std::int16_t left = std::int16_t(s.x_min + 100), right = std::int16_t(s.x_min + 300);
+    const std::int16_t row = std::int16_t((s.y_min + s.y_max) / 2);
+    key_loop_state state = key_loop_start(whole_view);
+    const auto event = [&](std::int16_t action, std::int16_t x, std::int16_t button) {
+        handle_pointer(files.list, pointer_event{action, x, row, button, 0, 0}, &state);
+    };
+    event(POINTER_PRESS, left, POINTER_BUTTON_LEFT);
+    event(POINTER_MOVE, std::int16_t(left + 50), 0);
+    event(POINTER_MOVE, right, 0);
+    for (int y = int(s.y_min) + 1; y < int(s.y_max); ++y)
+        ASSERT_EQ(drawing_test::pixel(right, y), 15) << "no frame at the pointer's column, row " << y;
+    EXPECT_EQ(drawing_test::pixel(left + 50, row), before[row * screen_width + left + 50]) << "an old frame stays";
+    ASSERT_TRUE(handle_key(files.list, 'd' + 128, &state));  // a key without meaning
+    EXPECT_TRUE(above_status(screen_now()) == above_status(before))
+        << "a key during the drag finds the frame still drawn";
+    event(POINTER_MOVE, right, 0);
+    event(POINTER_RELEASE, right, POINTER_BUTTON_LEFT);
+    const double epochs_per_column = 999.0 / (double(s.x_max) - s.x_min);
+    EXPECT_EQ(state.view.zoomed, 1);
+    EXPECT_NEAR(state.view.first, 1.0 + 100 * epochs_per_column, 1e-3);
+    EXPECT_NEAR(state.view.last, 1.0 + 300 * epochs_per_column, 1e-3);
+    EXPECT_EQ(files.records[0].world_box.x_min, float(state.view.first)) << "not drawn with the dragged span";
+
+    // A click, the wheel towards the user, a double click, the right button.
+    const plot_view dragged = state.view;
+    event(POINTER_PRESS, left, POINTER_BUTTON_LEFT);
+    event(POINTER_RELEASE, std::int16_t(left + 1), POINTER_BUTTON_LEFT);
+    EXPECT_EQ(state.view.first, dragged.first);
+    handle_pointer(files.list, pointer_event{POINTER_WHEEL, left, row, 0, 0, -1}, &state);
+    EXPECT_NEAR(state.view.last - state.view.first, 2 * (dragged.last - dragged.first), 1e-3);
+    event(POINTER_DOUBLE_CLICK, left, POINTER_BUTTON_LEFT);
+    EXPECT_EQ(state.view.zoomed, 0);
+    handle_pointer(files.list, pointer_event{POINTER_WHEEL, left, row, 0, 0, 1}, &state);
+    EXPECT_EQ(state.view.zoomed, 1);
+    event(POINTER_PRESS, left, POINTER_BUTTON_RIGHT);
+    EXPECT_EQ(state.view.zoomed, 0);
+    EXPECT_TRUE(above_status(screen_now()) == above_status(before)) << "everything again is not the first screen";
 }
 
 }  // namespace
