@@ -214,7 +214,8 @@ TEST(Entry, TheStatusLineShowsWhatIsTypedAndCancellingGivesBackTheScreen)
     screen.type("\b");
     EXPECT_EQ(status_text(), "SV: G2_   (Enter shows it, Esc cancels)");
     screen.type("\x1b");
-    EXPECT_TRUE(screen_copy() == start) << "Esc does not give back the screen, " << first_difference(screen_copy(), start);
+    EXPECT_TRUE(screen_copy() == start) << "Esc does not give back the screen, "
+                                        << first_difference(screen_copy(), start);
 
     screen.type("21\r");
     EXPECT_TRUE(screen_copy() == start) << "an absent SV changed the screen";
