@@ -175,6 +175,8 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             big_traces = 1;
         } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
             actions.flag_list = true;
+        } else if (std::strcmp(argument, "-KEY") == 0) {
+            actions.colour_key = true;
         } else if (std::strcmp(argument, "-FIT") == 0) {
             actions.fit = true;
         } else if (std::strcmp(argument, "-T") == 0) {

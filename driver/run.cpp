@@ -55,6 +55,8 @@ int drovik_run(int argc, char** argv)
         view = zoom_start_span(list, view, actions.span_from, actions.span_to);
     if (actions.fit)
         view.fit = 1;
+    if (actions.colour_key)
+        view.colour_key = 1;
 
     // Whatever was printed so far belongs before the screen opens.
     std::fflush(stdout);
