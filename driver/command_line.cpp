@@ -71,6 +71,16 @@ const char* take_value(int argc, char** argv, int i, std::vector<bool>& consumed
     return argv[i + 1];
 }
 
+// Sets an output name from its value argument; an option without one (the
+// last argument, or an empty one) changes nothing.
+void set_name(const char*& setting, const char* option, const char* argument)
+{
+    if (argument != nullptr && argument[0] != '\0')
+        setting = argument;
+    else
+        std::printf("%s needs a name, option ignored\n", option);
+}
+
 void upper_case_from_second(char* argument)
 {
     for (char* c = argument + 1; *c != '\0'; ++c)
@@ -99,6 +109,8 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
                           "-D value of %s is bad, value unchanged\n");
         } else if (std::strcmp(argument, "-GAP") == 0) {
             set_count(gap_epochs, take_value(argc, argv, i, consumed), nullptr, "-GAP value of %s is bad, value unchanged\n");
+        } else if (std::strcmp(argument, "-PDF") == 0 || std::strcmp(argument, "-SVG") == 0) {
+            set_name(argument[1] == 'P' ? pdf_file_name : svg_prefix, argument, take_value(argc, argv, i, consumed));
         } else if (std::strcmp(argument, "-MONO") == 0) {
             mono = 1;
         } else if (std::strcmp(argument, "-ALL") == 0) {

@@ -3,6 +3,7 @@
 #include "io/options.h"
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
+#include "hardcopy/vector_dump.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
 #include "plot/flags.h"
@@ -44,6 +45,7 @@ bool handle_key(plot_list list, int key)
         break;
     case 'D':
         plt_dump_screen();
+        plt_dump_vector_pages(list);
         break;
     case 'Q':
         return false;

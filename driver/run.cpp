@@ -14,6 +14,7 @@
 #include "io/plot_list.h"
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
+#include "hardcopy/vector_dump.h"
 #include "platform/graphics.h"
 #include "platform/print_screen.h"
 #include "plot/flags.h"
@@ -42,6 +43,7 @@ int drovik_run(int argc, char** argv)
     if (y_together == 1)
         plt_common_y_range(list);
 
+    vector_dump_start();
     // Whatever was printed so far belongs before the screen opens.
     std::fflush(stdout);
     int driver = DETECT;
@@ -62,8 +64,10 @@ int drovik_run(int argc, char** argv)
         plt_select(list, SELECT_ALL);
     if (actions.print_screen)
         print_screen();
-    if (actions.dump)
+    if (actions.dump) {
         plt_dump_screen();
+        plt_dump_vector_pages(list);
+    }
 
     if (!actions.quit)
         run_key_loop(list);

@@ -7,6 +7,8 @@ std::int16_t show_marks = 1;
 std::int16_t mono = 0;
 std::int16_t show_squares = 1;
 std::int16_t gap_epochs = 0;
+const char* pdf_file_name = nullptr;
+const char* svg_prefix = nullptr;
 
 void options_reset()
 {
@@ -17,4 +19,6 @@ void options_reset()
     mono = 0;
     show_squares = 1;
     gap_epochs = 0;
+    pdf_file_name = nullptr;
+    svg_prefix = nullptr;
 }

@@ -12,6 +12,8 @@ extern std::int16_t show_marks;     // 1: draw the flag labels; -NOMARK sets 0, 
 extern std::int16_t mono;           // 1: draw without colours (-MONO); default 0
 extern std::int16_t show_squares;   // 1: draw point squares; -NOSQUARE sets 0; default 1
 extern std::int16_t gap_epochs;     // break a trace's line where points lie more epochs apart (-GAP n); 0 (off) by default
+extern const char* pdf_file_name;   // -PDF FILE: every dump also as a page of this PDF; null (none) by default
+extern const char* svg_prefix;      // -SVG PREFIX: every dump also as PREFIX-NNN.svg; null (none) by default
 
 // Puts every setting back to its default (for tests that run the option pass repeatedly).
 void options_reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/font8x8.h"
+#include "platform/page_record.h"
 
 namespace {
 
@@ -214,6 +215,8 @@ void lineto(int x, int y)
     device.x = x;
     device.y = y;
     const auto colour = static_cast<std::uint8_t>(device.colour);
+    if (page_recording) [[unlikely]]
+        page_record_line(x0, y0, x, y, colour);
     if (on_screen(x0, y0) && on_screen(x, y) && short_line(x - x0, y - y0))
         draw_short_line(set_first_pixel(x0, y0, colour), x - x0, y - y0, colour);
     else
@@ -223,6 +226,8 @@ void lineto(int x, int y)
 void fill_point_square(int x, int y)
 {
     const auto colour = static_cast<std::uint8_t>(device.colour);
+    if (page_recording) [[unlikely]]
+        page_record_square(x, y, colour);
     if (x >= 1 && x < screen_width - 1 && y >= 1 && y < screen_height - 1) {
         std::uint8_t* middle = &framebuffer[y * screen_width + x];
         for (std::uint8_t* row : {middle - screen_width, middle, middle + screen_width}) {
@@ -246,10 +251,15 @@ void fillpoly(int point_count, const int* corners)
 {
     if (point_count < 2 || corners == nullptr)
         return;
+    if (page_recording) [[unlikely]]
+        page_record_fill(point_count, corners, device.fill_colour, getmaxx() + 1, getmaxy() + 1);
     if (!fill_rectangle(point_count, corners, device.fill_colour))
         fill_polygon(point_count, corners, device.fill_colour);
     for (int i = 0; i < point_count; ++i) {
         const int j = (i + 1) % point_count;
+        if (page_recording) [[unlikely]]
+            page_record_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
+                             device.colour);
         draw_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
                   device.colour);
     }
@@ -304,6 +314,8 @@ void outtextxy(int x, int y, const char* text)
     // safe from overflow near the ends of the int range.
     if (y <= -font_glyph_size || y >= screen_height)
         return;
+    if (page_recording) [[unlikely]]
+        page_record_text(x, y, text, device.colour);
     for (long long left = x; *text != '\0'; ++text, left += font_glyph_size) {
         if (left >= screen_width)
             break;
@@ -329,6 +341,8 @@ int getpixel(int x, int y)
 
 void putpixel(int x, int y, int colour)
 {
+    if (page_recording) [[unlikely]]
+        page_record_line(x, y, x, y, colour);
     set_pixel(x, y, colour);
 }
 
@@ -340,6 +354,7 @@ const std::uint8_t* graphics_framebuffer()
 void graphics_reset()
 {
     std::memset(framebuffer, 0, sizeof framebuffer);
+    page_record_clear();
     device.colour = 15;
     device.fill_colour = 15;
     device.x = 0;
