@@ -1,10 +1,11 @@
 #include "driver/key_loop.h"
 
-#include "io/options.h"
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
 #include "hardcopy/vector_dump.h"
+#include "io/options.h"
 #include "platform/keyboard.h"
+#include "platform/print_screen.h"
 #include "platform/window.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
@@ -47,6 +48,9 @@ bool handle_key(plot_list list, int key)
         plt_dump_screen();
         plt_dump_vector_pages(list);
         break;
+    case 'W':
+        print_screen_named(print_prefix);
+        break;
     case 'Q':
         return false;
     default:
@@ -65,6 +69,13 @@ bool handle_extended_key(plot_list list, int scan_code)
     case KEY_LEFT:
     case KEY_DOWN:
         plt_select(list, SELECT_PREV);
+        break;
+    case KEY_SCREEN_RESIZED:
+        // The window gave the screen a new size: every panel is laid out afresh.
+        if (window_take_resize()) {
+            plt_draw_screen(list);
+            plt_draw_flags(list);
+        }
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 //   F f            first SV         L l             last SV
 //   A a            every SV         M m             flag labels on/off, whole screen redrawn
 //   D d            PostScript page  Q q             end of the loop
+//   W w            PNG picture of the screen (as -PRINT)
 // Every other key, extended keys included, is ignored without a message.
 #pragma once
 
@@ -16,6 +17,7 @@ void run_key_loop(plot_list list);
 // Acts on one plain key (0 to 255); false when the key ends the loop.
 bool handle_key(plot_list list, int key);
 
-// Acts on the scan code that follows a 0: the arrow keys step, every other
-// extended key does nothing. Never ends the loop.
+// Acts on the scan code that follows a 0: the arrow keys step, the window's
+// resize (-SCREEN WINDOW) redraws the whole screen at its new size, every
+// other extended key does nothing. Never ends the loop.
 bool handle_extended_key(plot_list list, int scan_code);

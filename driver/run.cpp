@@ -16,7 +16,9 @@
 #include "hardcopy/postscript.h"
 #include "hardcopy/vector_dump.h"
 #include "platform/graphics.h"
+#include "platform/output_file.h"
 #include "platform/print_screen.h"
+#include "platform/window.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
 
@@ -32,7 +34,8 @@ int drovik_run(int argc, char** argv)
     if (print_help_or_version(actions))
         return 0;
 
-    if (load_files(argc, argv, consumed, &list) == 0) {
+    const int loaded = load_files(argc, argv, consumed, &list);
+    if (loaded == 0) {
         std::printf("No files to plot\n");
         print_version_line();
         return -1 & 0xff;
@@ -46,6 +49,9 @@ int drovik_run(int argc, char** argv)
     vector_dump_start();
     // Whatever was printed so far belongs before the screen opens.
     std::fflush(stdout);
+    if (screen_columns != screen_width || screen_rows != screen_height)
+        graphics_set_size(screen_columns, screen_rows);
+    window_follow_size(screen_follows_window == 1);
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, ".");
@@ -63,7 +69,7 @@ int drovik_run(int argc, char** argv)
     if (actions.show_all)
         plt_select(list, SELECT_ALL);
     if (actions.print_screen)
-        print_screen();
+        print_screen_named(print_prefix);
     if (actions.dump) {
         plt_dump_screen();
         plt_dump_vector_pages(list);
@@ -74,5 +80,8 @@ int drovik_run(int argc, char** argv)
 
     closegraph();
     print_version_line();
-    return 0;
+    // -STRICT: a file named on the command line that did not load, or an
+    // output that was refused or could not be written, marks the run.
+    const bool file_failed = loaded < file_argument_count(argc, argv, consumed) || output_failure_count() > 0;
+    return actions.strict && file_failed ? 2 : 0;
 }

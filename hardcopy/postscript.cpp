@@ -130,7 +130,7 @@ std::string ps_page_text(bool new_file)
     text.resize(rows_start + height * row_length);
     const std::uint8_t* screen = graphics_framebuffer();
     for (int y = 0; y < height; ++y)
-        ps_format_row(screen + y * screen_width, width, depth, text.data() + rows_start + y * row_length);
+        ps_format_row(screen + std::size_t(y) * width, width, depth, text.data() + rows_start + y * row_length);
     text += lines_close_text;
     text += new_file ? transfer_text : white_sheet_text;
     text += counter_text;

@@ -4,12 +4,13 @@
 // the first free numbers. Both are drawn from the records the graphics device
 // keeps (platform/page_record.h) once vector_dump_start has started them.
 //
-// FILE is only ever a regular file, never followed through a link: each dump
-// writes the whole document beside it and puts it in FILE's place at once,
-// so a reader or another run sees the document before the dump or after it,
-// never part of one, and a document that cannot be written whole leaves FILE
-// as it was. An SVG is created under a name no file has, and removed again
-// when it cannot be written whole.
+// Both follow the rules of every named output (platform/output_file.h): FILE
+// is only ever a regular file, never followed through a link, and each dump
+// replaces it whole (the document is written beside it and takes its name
+// once complete), so a reader or another run sees the document before the
+// dump or after it, never part of one, and a document that cannot be written
+// whole leaves FILE as it was. An SVG is created under a number no file has,
+// and taken back when it cannot be written whole.
 //
 //   vector_dump_start()          before the first screen, when -PDF or -SVG was given
 //   plt_dump_vector_pages(list)  with every dump

@@ -7,6 +7,11 @@ std::int16_t show_marks = 1;
 std::int16_t mono = 0;
 std::int16_t show_squares = 1;
 std::int16_t gap_epochs = 0;
+std::int16_t screen_columns = 640;
+std::int16_t screen_rows = 480;
+std::int16_t screen_follows_window = 0;
+const char* ps_file_name = "drovik.ps";
+const char* print_prefix = "drovik";
 const char* pdf_file_name = nullptr;
 const char* svg_prefix = nullptr;
 
@@ -19,6 +24,11 @@ void options_reset()
     mono = 0;
     show_squares = 1;
     gap_epochs = 0;
+    screen_columns = 640;
+    screen_rows = 480;
+    screen_follows_window = 0;
+    ps_file_name = "drovik.ps";
+    print_prefix = "drovik";
     pdf_file_name = nullptr;
     svg_prefix = nullptr;
 }

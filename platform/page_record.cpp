@@ -1,7 +1,9 @@
 #include "platform/page_record.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "platform/font8x8.h"
 
@@ -9,7 +11,68 @@ bool page_recording = false;
 
 namespace {
 
-page_record current{};
+page_record shown{};  // the starting thread's records: what the screen shows
+
+// The panels' traces are drawn side by side, each panel on a thread of its
+// own. A thread other than the one that started the records keeps its own
+// until it ends, so that each panel's records stay together, and then hands
+// them over; the starting thread adds them to the list before its next
+// record and before the list is read. Panels apart from each other need no
+// order among them.
+thread_local bool starting_thread = false;
+std::mutex handed_over_lock;
+std::vector<page_record> handed_over;  // under handed_over_lock
+std::atomic<bool> any_handed_over{false};
+
+struct thread_records {
+    page_record record;
+    ~thread_records()
+    {
+        if (record.operations.empty())
+            return;
+        const std::lock_guard<std::mutex> hold(handed_over_lock);
+        handed_over.push_back(std::move(record));
+        any_handed_over = true;
+    }
+};
+thread_local thread_records own_records;
+
+// Appends another thread's records to the list, their corners and characters
+// after the list's own.
+void add_records(page_record& into, const page_record& from)
+{
+    const auto corner_base = static_cast<std::uint32_t>(into.corners.size());
+    const auto text_base = static_cast<std::uint32_t>(into.text.size());
+    for (page_operation op : from.operations) {
+        if (op.kind == PAGE_POLYGON)
+            op.first += corner_base;
+        else if (op.kind == PAGE_TEXT)
+            op.first += text_base;
+        into.operations.push_back(op);
+    }
+    into.corners.insert(into.corners.end(), from.corners.begin(), from.corners.end());
+    into.text += from.text;
+}
+
+void take_handed_over()
+{
+    if (!any_handed_over)
+        return;
+    const std::lock_guard<std::mutex> hold(handed_over_lock);
+    for (const page_record& handed : handed_over)
+        add_records(shown, handed);
+    handed_over.clear();
+    any_handed_over = false;
+}
+
+// The records the calling thread appends to.
+page_record& own()
+{
+    if (!starting_thread)
+        return own_records.record;
+    take_handed_over();
+    return shown;
+}
 
 // The top left and bottom right pixels a record can set.
 struct pixel_extent {
@@ -39,9 +102,9 @@ bool hidden_by(const page_operation& op, const pixel_extent& box, int width, int
 
 // Drops the records the box hides, and the corners and characters only they
 // used.
-void drop_hidden(const pixel_extent& box, int width, int height)
+void drop_hidden(page_record& records, const pixel_extent& box, int width, int height)
 {
-    std::vector<page_operation>& ops = current.operations;
+    std::vector<page_operation>& ops = records.operations;
     const auto kept_end = std::remove_if(ops.begin(), ops.end(),
                                          [&](const page_operation& op) { return hidden_by(op, box, width, height); });
     if (kept_end == ops.end())
@@ -51,33 +114,33 @@ void drop_hidden(const pixel_extent& box, int width, int height)
     std::string text;
     for (page_operation& op : ops) {
         if (op.kind == PAGE_POLYGON) {
-            const auto from = current.corners.begin() + op.first;
+            const auto from = records.corners.begin() + op.first;
             op.first = static_cast<std::uint32_t>(corners.size());
             corners.insert(corners.end(), from, from + 2 * op.count);
         } else if (op.kind == PAGE_TEXT) {
             const std::size_t from = op.first;
             op.first = static_cast<std::uint32_t>(text.size());
-            text.append(current.text, from, op.count);
+            text.append(records.text, from, op.count);
         }
     }
-    current.corners.swap(corners);
-    current.text.swap(text);
+    records.corners.swap(corners);
+    records.text.swap(text);
 }
 
-void append(page_operation_kind kind, int colour, int x0, int y0, int x1, int y1, std::uint32_t first = 0,
+void append(page_record& records, page_operation_kind kind, int colour, int x0, int y0, int x1, int y1, std::uint32_t first = 0,
             std::uint16_t count = 0)
 {
-    current.operations.push_back(page_operation{kind, static_cast<std::uint8_t>(colour & 15), count, x0, y0,
+    records.operations.push_back(page_operation{kind, static_cast<std::uint8_t>(colour & 15), count, x0, y0,
                                                 x1, y1, first});
 }
 
 // Whether the last record sets pixel (x, y) in the colour already, so that
 // drawing the pixel again in it changes nothing.
-bool last_sets(int x, int y, int colour)
+bool last_sets(const page_record& records, int x, int y, int colour)
 {
-    if (current.operations.empty())
+    if (records.operations.empty())
         return false;
-    const page_operation& last = current.operations.back();
+    const page_operation& last = records.operations.back();
     if (last.colour != (colour & 15))
         return false;
     if (last.kind == PAGE_LINE)
@@ -91,6 +154,7 @@ bool last_sets(int x, int y, int colour)
 
 void page_record_start()
 {
+    starting_thread = true;
     page_recording = true;
     page_record_clear();
 }
@@ -103,35 +167,40 @@ void page_record_stop()
 
 void page_record_clear()
 {
-    current.operations.clear();
-    current.corners.clear();
-    current.text.clear();
+    take_handed_over();
+    shown.operations.clear();
+    shown.corners.clear();
+    shown.text.clear();
 }
 
 const page_record& page_record_current()
 {
-    return current;
+    take_handed_over();
+    return shown;
 }
 
 void page_record_line(int x0, int y0, int x1, int y1, int colour)
 {
-    if (x0 == x1 && y0 == y1 && last_sets(x0, y0, colour))
+    page_record& records = own();
+    if (x0 == x1 && y0 == y1 && last_sets(records, x0, y0, colour))
         return;
-    append(PAGE_LINE, colour, x0, y0, x1, y1);
+    append(records, PAGE_LINE, colour, x0, y0, x1, y1);
 }
 
 void page_record_square(int x, int y, int colour)
 {
-    if (!current.operations.empty()) {
-        const page_operation& last = current.operations.back();
+    page_record& records = own();
+    if (!records.operations.empty()) {
+        const page_operation& last = records.operations.back();
         if (last.kind == PAGE_SQUARE && last.colour == (colour & 15) && last.x0 == x - 1 && last.y0 == y - 1)
             return;
     }
-    append(PAGE_SQUARE, colour, x - 1, y - 1, x + 1, y + 1);
+    append(records, PAGE_SQUARE, colour, x - 1, y - 1, x + 1, y + 1);
 }
 
 void page_record_fill(int point_count, const int* c, int colour, int width, int height)
 {
+    page_record& records = own();
     const bool rows_first = point_count == 4 && c[1] == c[3] && c[2] == c[4] && c[5] == c[7] && c[6] == c[0];
     const bool columns_first = point_count == 4 && c[0] == c[2] && c[3] == c[5] && c[4] == c[6] && c[7] == c[1];
     if (rows_first || columns_first) {
@@ -139,8 +208,8 @@ void page_record_fill(int point_count, const int* c, int colour, int width, int 
                                   std::max(c[1], c[5]) - 1};
         if (box.top > box.bottom)
             return;
-        drop_hidden(box, width, height);
-        append(PAGE_BOX, colour, box.left, box.top, box.right, box.bottom);
+        drop_hidden(records, box, width, height);
+        append(records, PAGE_BOX, colour, box.left, box.top, box.right, box.bottom);
         return;
     }
     pixel_extent e = {c[0], c[1], c[0], c[1]};
@@ -152,23 +221,24 @@ void page_record_fill(int point_count, const int* c, int colour, int width, int 
     }
     if (point_count > UINT16_MAX)
         return;
-    const auto first = static_cast<std::uint32_t>(current.corners.size());
-    current.corners.insert(current.corners.end(), c, c + 2 * point_count);
-    append(PAGE_POLYGON, colour, e.left, e.top, e.right, e.bottom, first, static_cast<std::uint16_t>(point_count));
+    const auto first = static_cast<std::uint32_t>(records.corners.size());
+    records.corners.insert(records.corners.end(), c, c + 2 * point_count);
+    append(records, PAGE_POLYGON, colour, e.left, e.top, e.right, e.bottom, first, static_cast<std::uint16_t>(point_count));
 }
 
 void page_record_text(int x, int y, const char* text, int colour)
 {
+    page_record& records = own();
     const std::size_t length = std::min<std::size_t>(std::strlen(text), UINT16_MAX);
     if (length == 0)
         return;
-    const auto first = static_cast<std::uint32_t>(current.text.size());
+    const auto first = static_cast<std::uint32_t>(records.text.size());
     // The screen's font draws every other byte as '?'.
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        current.text += c >= 32 && c <= 126 ? static_cast<char>(c) : '?';
+        records.text += c >= 32 && c <= 126 ? static_cast<char>(c) : '?';
     }
     const long long right = x + static_cast<long long>(font_glyph_size) * static_cast<long long>(length) - 1;
-    append(PAGE_TEXT, colour, x, y, static_cast<int>(std::min<long long>(right, INT32_MAX)), y + font_glyph_size - 1, first,
+    append(records, PAGE_TEXT, colour, x, y, static_cast<int>(std::min<long long>(right, INT32_MAX)), y + font_glyph_size - 1, first,
            static_cast<std::uint16_t>(length));
 }

@@ -8,7 +8,9 @@
 // The list holds what the screen shows, in drawing order: a fill of an
 // upright rectangle drops every earlier record it covers whole, so clearing
 // a panel or the screen keeps the list as small as what is left on it. Runs
-// of one colour on one pixel that draw nothing new are not kept.
+// of one colour on one pixel that draw nothing new are not kept. Records
+// drawn on another thread than the one that started them (the panels'
+// traces drawn side by side) join the list, together, once that thread ends.
 #pragma once
 
 #include <cstdint>

@@ -45,5 +45,15 @@ struct console_key {
 // and Caps Lock applied.
 console_key window_console_key(int keycode, int modifiers);
 
+// With follow, the screen takes the window's size (within the screen's
+// limits) at the window's opening and at every resize, and a resize that
+// changes it hands the key buffer the extended key KEY_SCREEN_RESIZED; set
+// before the window opens (-SCREEN WINDOW).
+void window_follow_size(bool follow);
+
+// True once after the window made the screen anew at another size: the
+// screen is then to be laid out and drawn again.
+bool window_take_resize();
+
 // Closes the window, if one is open.
 void window_close();

@@ -1,8 +1,11 @@
 #include "plot/screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "plot/legend.h"
@@ -158,6 +161,33 @@ void draw_distance_title(const plot* drawn, int text_height)
     }
 }
 
+// Every panel's traces, once every panel's axes and legend are drawn: each
+// panel's traces set pixels of their own panel only (and of the row and
+// column just past its bottom and right edges, which hold only its own
+// ticks), so the panels can be drawn at once, each on a thread with its own
+// pen starting as the caller's, and the screen is what drawing them in turn
+// after each panel's axes gives. The last panel is drawn here, so the pen
+// ends where it would. NOTE: a large screen's traces take most of its redraw
+// (make bench: 1920 x 1080).
+void draw_traces_side_by_side(plot_list list, int n)
+{
+    const int helpers = std::min(n - 1, std::max(1, int(std::thread::hardware_concurrency()) - 1));
+    std::vector<std::thread> threads;
+    const int colour = getcolor();
+    const pen_state start = pen;
+    for (int k = 0; k < helpers; ++k)
+        threads.emplace_back([=] {
+            setcolor(colour);
+            moveto(start.pen_x, start.pen_y);
+            pen = start;
+            for (int i = k; i < n - 1; i += helpers)
+                plt_draw_traces(list[i]);
+        });
+    plt_draw_traces(list[n - 1]);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 }  // namespace
 
 void plt_draw_screen(plot_list list)
@@ -204,8 +234,8 @@ void plt_draw_screen(plot_list list)
         drawn->screen_box = box{float(right), float(left), float(bottom), float(top)};
         plt_draw_axes(drawn);
         plt_draw_sv_legend(drawn);
-        plt_draw_traces(drawn);
     }
+    draw_traces_side_by_side(list, n);
 }
 
 void plt_draw_axes(plot* drawn)
