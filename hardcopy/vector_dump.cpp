@@ -32,40 +32,51 @@ std::string title_of(plot_list list)
     return title;
 }
 
-// Writes the text into the named output; 0 on success, -1 after printing
-// the dump's message when it cannot.
-int write_output(const char* name, output_kind kind, const char* extension, const std::string& text)
+// Opens the named output; false after printing the dump's message when it
+// cannot.
+bool open_output(output_file& out, const char* name, output_kind kind, const char* extension)
 {
-    output_file out;
-    if (output_open(&out, name, kind, extension) != 0) {
-        std::fprintf(stderr, "Could not open %s in plt_dump_screen\n", out.name.c_str());
-        return -1;
-    }
+    if (output_open(&out, name, kind, extension) == 0)
+        return true;
+    std::fprintf(stderr, "Could not open %s in plt_dump_screen\n", out.name.c_str());
+    return false;
+}
+
+// Writes the text and closes the output; false after printing the dump's
+// message when the file does not hold it whole.
+bool write_output(output_file& out, const std::string& text)
+{
     output_write(&out, text);
-    if (output_close(&out) != 0) {
-        std::fprintf(stderr, "Could not write %s in plt_dump_screen\n", out.name.c_str());
-        return -1;
-    }
-    return 0;
+    if (output_close(&out) == 0)
+        return true;
+    std::fprintf(stderr, "Could not write %s in plt_dump_screen\n", out.name.c_str());
+    return false;
 }
 
 // The run's PDF, all its pages written again with each one added; a page
-// that does not reach the file is no part of the run's document.
+// that does not reach the file is no part of the run's document. Without
+// cairo the file is not written, which counts as an output that failed.
 void dump_pdf_page(const vector_page& page, const std::string& title)
 {
+    output_file out;
+    if (!open_output(out, pdf_file_name, OUTPUT_REPLACE, nullptr))
+        return;
     pdf_pages.push_back(page);
     std::string pdf, reason;
     if (pdf_document_text(pdf_pages, title, pdf, reason) != 0) {
-        std::fprintf(stderr, "Could not write %s in plt_dump_screen: %s\n", pdf_file_name, reason.c_str());
+        output_abandon(&out);
+        std::fprintf(stderr, "Could not write %s in plt_dump_screen: %s\n", out.name.c_str(), reason.c_str());
         pdf_pages.pop_back();
-    } else if (write_output(pdf_file_name, OUTPUT_REPLACE, nullptr, pdf) != 0) {
+    } else if (!write_output(out, pdf)) {
         pdf_pages.pop_back();
     }
 }
 
 void dump_svg_page(const vector_page& page, const std::string& title)
 {
-    write_output(svg_prefix, OUTPUT_NUMBERED, ".svg", svg_page_text(page, title));
+    output_file out;
+    if (open_output(out, svg_prefix, OUTPUT_NUMBERED, ".svg"))
+        write_output(out, svg_page_text(page, title));
 }
 
 }  // namespace
