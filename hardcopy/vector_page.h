@@ -11,7 +11,7 @@
 // squares, single pixels and short lines set (those that reach at most two
 // pixels either way) are drawn as areas: the outlines of the columns' runs
 // of set pixels, joined from column to column, each outline's steps cut
-// where they stray less than half a pixel from a straight edge. A dense
+// where they stray less than a pixel from a straight edge. A dense
 // trace puts many squares on top of each other, and the page looks the same. Longer lines stay lines,
 // joined where one starts at the pixel where the one before it ends.
 #pragma once
