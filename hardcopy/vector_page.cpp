@@ -106,7 +106,7 @@ void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int
         const double ax = chain[2 * from], ay = chain[2 * from + 1];
         const double dx = chain[2 * to] - ax, dy = chain[2 * to + 1] - ay;
         const double length = std::sqrt(dx * dx + dy * dy);
-        double farthest = 0.8;
+        double farthest = outline_tolerance;
         std::size_t at = 0;
         for (std::size_t k = from + 1; k < to; ++k) {
             const double px = chain[2 * k] - ax, py = chain[2 * k + 1] - ay;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <tuple>
 
 #include "platform/font8x8.h"
 
@@ -100,19 +102,12 @@ bool hidden_by(const page_operation& op, const pixel_extent& box, int width, int
     return left >= box.left && right <= box.right && top >= box.top && bottom <= box.bottom;
 }
 
-// Drops the records the box hides, and the corners and characters only they
-// used.
-void drop_hidden(page_record& records, const pixel_extent& box, int width, int height)
+// Rebuilds the corners and characters for the records that are left.
+void repack(page_record& records)
 {
-    std::vector<page_operation>& ops = records.operations;
-    const auto kept_end = std::remove_if(ops.begin(), ops.end(),
-                                         [&](const page_operation& op) { return hidden_by(op, box, width, height); });
-    if (kept_end == ops.end())
-        return;
-    ops.erase(kept_end, ops.end());
     std::vector<std::int32_t> corners;
     std::string text;
-    for (page_operation& op : ops) {
+    for (page_operation& op : records.operations) {
         if (op.kind == PAGE_POLYGON) {
             const auto from = records.corners.begin() + op.first;
             op.first = static_cast<std::uint32_t>(corners.size());
@@ -125,6 +120,52 @@ void drop_hidden(page_record& records, const pixel_extent& box, int width, int h
     }
     records.corners.swap(corners);
     records.text.swap(text);
+}
+
+// Drops the records the box hides, and the corners and characters only they
+// used.
+void drop_hidden(page_record& records, const pixel_extent& box, int width, int height)
+{
+    std::vector<page_operation>& ops = records.operations;
+    const auto kept_end = std::remove_if(ops.begin(), ops.end(),
+                                         [&](const page_operation& op) { return hidden_by(op, box, width, height); });
+    if (kept_end == ops.end())
+        return;
+    ops.erase(kept_end, ops.end());
+    repack(records);
+}
+
+// Drops every text that is written again later, in the same colour at the
+// same place: the later one sets the same pixels over whatever came between.
+// A redraw after a key writes the tick labels and titles outside the cleared
+// panel again, which would otherwise pile up, and show twice in the page's text.
+void drop_repeated_texts(page_record& records)
+{
+    std::vector<page_operation>& ops = records.operations;
+    std::vector<std::size_t> texts;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        if (ops[i].kind == PAGE_TEXT)
+            texts.push_back(i);
+    const auto key = [&](std::size_t i) {
+        const page_operation& op = ops[i];
+        return std::tuple(op.x0, op.y0, op.colour, std::string_view(records.text).substr(op.first, op.count));
+    };
+    std::sort(texts.begin(), texts.end(), [&](std::size_t a, std::size_t b) {
+        return key(a) != key(b) ? key(a) < key(b) : a < b;
+    });
+    std::vector<bool> repeated(ops.size(), false);
+    bool any = false;
+    for (std::size_t k = 0; k + 1 < texts.size(); ++k)
+        if (key(texts[k]) == key(texts[k + 1]))
+            any = repeated[texts[k]] = true;
+    if (!any)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        if (!repeated[i])
+            ops[kept++] = ops[i];
+    ops.resize(kept);
+    repack(records);
 }
 
 void append(page_record& records, page_operation_kind kind, int colour, int x0, int y0, int x1, int y1, std::uint32_t first = 0,
@@ -176,6 +217,7 @@ void page_record_clear()
 const page_record& page_record_current()
 {
     take_handed_over();
+    drop_repeated_texts(shown);
     return shown;
 }
 
@@ -209,6 +251,7 @@ void page_record_fill(int point_count, const int* c, int colour, int width, int 
         if (box.top > box.bottom)
             return;
         drop_hidden(records, box, width, height);
+        drop_repeated_texts(records);
         append(records, PAGE_BOX, colour, box.left, box.top, box.right, box.bottom);
         return;
     }
