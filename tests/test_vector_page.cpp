@@ -74,7 +74,7 @@ TEST_F(recording, AFilledBoxHidesWhatItCoversWholeAndNothingElse)
     EXPECT_TRUE(page_record_current().text.empty());
 }
 
-TEST_F(recording, APixelAlreadySetInItsColourIsKeptOnce)
+TEST_F(recording, WhatDrawsNothingNewIsKeptOnce)
 {
     setcolor(4);
     line(10, 10, 20, 10);
@@ -85,6 +85,16 @@ TEST_F(recording, APixelAlreadySetInItsColourIsKeptOnce)
     fill_point_square(50, 50);  // another colour draws over it
     ASSERT_EQ(records().size(), 3u);
     EXPECT_EQ(records()[2].colour, 5);
+
+    // A label written again, as a redraw writes it, is kept once: the last time.
+    setcolor(15);
+    outtextxy(100, 100, "20000.0");
+    line(0, 104, 200, 104);
+    outtextxy(100, 100, "20000.0");
+    outtextxy(100, 120, "20000.0");
+    ASSERT_EQ(records().size(), 6u);
+    EXPECT_EQ(records()[3].kind, PAGE_LINE);
+    EXPECT_EQ(page_record_current().text, "20000.020000.0");
 }
 
 TEST_F(recording, AnotherThreadsRecordsJoinTheListTogetherWhenItEnds)

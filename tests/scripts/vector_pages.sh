@@ -2,8 +2,8 @@
 # The vector pages as their readers see them: the PDF's pages and title
 # (pdfinfo), its text (pdftotext), its drawing against the PostScript page's
 # (both rendered by Ghostscript, the panels' frame lines within a pixel), the
-# SVG's form (xmllint) and colours, the numbering of the SVG pictures, and a
-# link under the -PDF name refused.
+# SVG's form (xmllint) and colours, the numbering of the SVG pictures, a
+# link under the -PDF name refused, and a run without cairo.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
 script_setup "$@"
@@ -130,5 +130,16 @@ ln -s target link.pdf
 grep -qx 'Could not open link.pdf in plt_dump_screen' errors || fail "link.pdf: $(cat errors)"
 [[ -L link.pdf && $(cat target) == keep ]] || fail "the link or its target changed"
 [[ -f linked-001.svg ]] || fail "no SVG beside the refused PDF"
+
+# Without cairo the PDF is reported and not written, counted by -STRICT, and
+# the other outputs are written as ever.
+cc -shared -fPIC -o hide_library.so "$source_dir/tests/tools/hide_library.c" -ldl || fail "cannot build hide_library.so"
+rm -f drovik.ps
+HIDDEN_LIBRARY=libcairo.so.2 LD_PRELOAD=./hide_library.so \
+    "$drovik" -STRICT -DUMP -QUIT -PDF lost.pdf -SVG kept range.cmp >/dev/null 2>errors
+status=$?
+[[ $status == 2 ]] || fail "without cairo, -STRICT ended with $status"
+grep -q '^Could not write lost.pdf in plt_dump_screen: .*libcairo.so.2' errors || fail "without cairo: $(cat errors)"
+[[ ! -e lost.pdf && -f kept-001.svg && -f drovik.ps ]] || fail "without cairo: $(ls)"
 
 finish "vector_pages: all passed"
