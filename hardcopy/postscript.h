@@ -11,8 +11,10 @@
 // bits down, leftmost pixel first, each row padded to a whole byte. The
 // first page also sets a transfer that inverts every grey, so the black
 // screen prints white; its translate, scale and rotate stay in force for the
-// pages appended after it, each of which first paints its sheet white. Lines
-// end in a plain line feed.
+// pages appended after it, each of which first paints its sheet white. The
+// picture fills a box of the 640 x 480 screen's shape; a screen of another
+// shape (-SCREEN) is shrunk along one side within it, centred, by the image's
+// matrix. Lines end in a plain line feed.
 //
 // The file is only ever a regular file, never followed through a link. A
 // dump holds a lock on it from finding it empty or not until its page is in,

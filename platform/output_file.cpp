@@ -263,6 +263,11 @@ int output_failure_count()
     return failures;
 }
 
+void output_count_failure()
+{
+    ++failures;
+}
+
 void output_remove(const char* name)
 {
     // Only a regular file or a link of that name goes, never what a link

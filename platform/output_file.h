@@ -4,7 +4,9 @@
 //     followed, and a FIFO, a device or a directory is refused (opening never
 //     waits on one);
 //   - what a writer hands over between output_open and output_close goes in
-//     whole, under a lock against every other run writing the same file;
+//     whole: an extended file is locked against every other run writing it
+//     from the open to the close, a replaced or numbered file is one no
+//     other run writes;
 //   - a write that fails (a full disk, a size limit) is taken back: the file
 //     is as it was before the open, or gone when the open created it;
 //   - the signals that end the program wait while a write is under way.
@@ -32,7 +34,11 @@
 //   if (output_close(&out) != 0)
 //       report "could not write" (everything written is taken back)
 // output_open leaves errno set when it fails: EEXIST when every number is
-// taken, ELOOP or EINVAL-like values for a refused name.
+// taken, ELOOP for a link under the name, the system's reason or EINVAL for
+// a FIFO, device or directory under it. Every failure, of an open or of a
+// write, is counted for -STRICT (output_failure_count). The vector pages
+// (-PDF FILE, one document rewritten with each page) take OUTPUT_REPLACE,
+// the numbered pages (-SVG PREFIX) OUTPUT_NUMBERED with ".svg".
 #pragma once
 
 #include <signal.h>
@@ -84,6 +90,10 @@ void output_abandon(output_file* out);
 // How many outputs were refused, could not be opened or failed to write so
 // far in this run (for -STRICT's exit status).
 int output_failure_count();
+
+// Counts an output that failed before it was opened (its writer's library
+// could not be loaded, or it could not make its text).
+void output_count_failure();
 
 // Deletes the named file when it is a regular file or a symbolic link (the
 // link itself); anything else of that name, or none, is left alone.

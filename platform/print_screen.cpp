@@ -172,8 +172,10 @@ int print_screen_to(const char* path)
 int print_screen_named(const char* prefix)
 {
     std::string picture;
-    if (!picture_of_screen(nullptr, &picture))
+    if (!picture_of_screen(nullptr, &picture)) {
+        output_count_failure();
         return -1;
+    }
     output_file out;
     if (output_open(&out, prefix, OUTPUT_NUMBERED, ".png") != 0) {
         if (errno == EEXIST)

@@ -1,5 +1,7 @@
 #include "plot/screen.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -161,31 +163,56 @@ void draw_distance_title(const plot* drawn, int text_height)
     }
 }
 
+// The panels one drawing thread takes: first, first + step, ... below end.
+struct panel_share {
+    plot_list list;
+    int first, end, step;
+    int colour;       // the caller's drawing colour
+    pen_state start;  // the caller's pen
+};
+
+void* draw_panel_share(void* argument)
+{
+    const panel_share& share = *static_cast<const panel_share*>(argument);
+    setcolor(share.colour);
+    moveto(share.start.pen_x, share.start.pen_y);
+    pen = share.start;
+    for (int i = share.first; i < share.end; i += share.step)
+        plt_draw_traces(share.list[i]);
+    return nullptr;
+}
+
 // Every panel's traces, once every panel's axes and legend are drawn: each
 // panel's traces set pixels of their own panel only (and of the row and
 // column just past its bottom and right edges, which hold only its own
 // ticks), so the panels can be drawn at once, each on a thread with its own
 // pen starting as the caller's, and the screen is what drawing them in turn
 // after each panel's axes gives. The last panel is drawn here, so the pen
-// ends where it would. NOTE: a large screen's traces take most of its redraw
-// (make bench: 1920 x 1080).
+// ends where it would; a share whose thread cannot start is drawn here too.
+// NOTE: a large screen's traces take most of its redraw (make bench: 1920 x 1080).
 void draw_traces_side_by_side(plot_list list, int n)
 {
     const int helpers = std::min(n - 1, std::max(1, int(std::thread::hardware_concurrency()) - 1));
-    std::vector<std::thread> threads;
+    std::vector<panel_share> shares(std::size_t(std::max(helpers, 0)));
+    std::vector<pthread_t> threads(shares.size());
+    std::vector<bool> started(shares.size(), false);
+    for (int k = 0; k < helpers; ++k) {
+        shares[k] = panel_share{list, k, n - 1, helpers, getcolor(), pen};
+        started[k] = pthread_create(&threads[k], nullptr, draw_panel_share, &shares[k]) == 0;
+    }
     const int colour = getcolor();
     const pen_state start = pen;
     for (int k = 0; k < helpers; ++k)
-        threads.emplace_back([=] {
+        if (!started[k]) {
+            draw_panel_share(&shares[k]);
             setcolor(colour);
             moveto(start.pen_x, start.pen_y);
             pen = start;
-            for (int i = k; i < n - 1; i += helpers)
-                plt_draw_traces(list[i]);
-        });
+        }
     plt_draw_traces(list[n - 1]);
-    for (std::thread& thread : threads)
-        thread.join();
+    for (int k = 0; k < helpers; ++k)
+        if (started[k])
+            pthread_join(threads[k], nullptr);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "driver/key_loop.h"
 #include "hardcopy/postscript.h"
 #include "io/load_plot.h"
 #include "io/options.h"
 #include "io/plot_list.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/print_screen.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
@@ -176,7 +178,8 @@ TEST(ScreenSize, SixPanelsOn1280x960KeepEveryLabelApart)
 
     // The dump and the print have the screen's size.
     const std::string page = ps_page_text(true);
-    EXPECT_NE(page.find("\n1280 960 4 [1280 0 0 -960 0 960] {get_array inc_k} image\n"), std::string::npos);
+    EXPECT_NE(page.find("\n/k 0 def\n\n1280 960 4 [1280 0 0 -960 0 960] {get_array inc_k} image\n\ngsave\n"),
+              std::string::npos);
     char name[] = "/tmp/drovik-screen-XXXXXX.png";
     const int fd = mkstemps(name, 4);
     ASSERT_GE(fd, 0);
@@ -192,6 +195,40 @@ TEST(ScreenSize, SixPanelsOn1280x960KeepEveryLabelApart)
 
     graphics_set_size(screen_width, screen_height);
     graphics_reset();
+}
+
+// The window's resize reaches the key loop as an extended key of its own;
+// the same bytes from standard input, with no window that resized, do nothing.
+TEST(ScreenSize, AResizeKeyWithoutAResizeDrawsNothing)
+{
+    options_reset();
+    graphics_reset();
+    six_panels panels;
+    plt_draw_screen(panels.list);
+    putpixel(300, 5, 13);
+    EXPECT_TRUE(handle_extended_key(panels.list, KEY_SCREEN_RESIZED));
+    EXPECT_EQ(getpixel(300, 5), 13) << "the screen was drawn again";
+}
+
+// A screen of another shape than 640 x 480 keeps its own on the page: the
+// image's matrix shrinks it along one side of the sheet's box and centres it.
+TEST(ScreenSize, APageKeepsTheScreensShape)
+{
+    options_reset();
+    const struct {
+        int columns, rows;
+        const char* image;  // the image line
+    } cases[] = {
+        {1920, 1080, "1920 1080 4 [1920 0 0 -1440 0 1260] {get_array inc_k} image\n"},
+        {600, 1000, "600 1000 4 [1333.33 0 0 -1000 -366.667 1000] {get_array inc_k} image\n"},
+        {320, 240, "320 240 4 [320 0 0 -240 0 240] {get_array inc_k} image\n"},
+    };
+    for (const auto& c : cases) {
+        graphics_set_size(c.columns, c.rows);
+        EXPECT_NE(ps_page_text(false).find("/k 0 def\n\n" + std::string(c.image) + "\ngsave\n"), std::string::npos)
+            << c.columns << " x " << c.rows;
+    }
+    graphics_set_size(screen_width, screen_height);
 }
 
 }  // namespace
