@@ -52,7 +52,7 @@ constexpr const char* usage_text =
     "Files written in the current directory, unless -PS or -PNG name others:\n"
     "  drovik.ps       PostScript pages, one more with every dump\n"
     "  drovik-NNN.png  one picture per print, under the first free number\n"
-    "  -PDF's file     a PDF of this run's dumps, one landscape page each, replaced\n"
+    "  file of -PDF    this run's dumps as a PDF, one page each, replaced\n"
     "  prefix-NNN.svg  with -SVG, one picture per dump, under the first free number\n"
     "\n"
     "Exit status:\n"

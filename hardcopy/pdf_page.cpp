@@ -10,10 +10,6 @@ namespace {
 // whichever such font the system has.
 constexpr const char* text_font = "monospace";
 
-// The screen's font: 8 pixels a character, capitals 7 rows tall with their
-// foot on the cell's eighth row.
-constexpr double cell_width = 8.0;
-constexpr double capital_height = 7.0;
 
 cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -63,7 +59,8 @@ void set_cell_font(cairo_t* cr)
     cairo_calls.text_extents(cr, "H", &capital);
     const double advance = capital.x_advance > 0 ? capital.x_advance : 0.6;
     const double height = capital.height > 0 ? capital.height : 0.73;
-    cairo_matrix_t matrix = {cell_width / advance, 0, 0, capital_height / height, 0, 0};
+    // The capitals as tall as the cell's rows above their foot.
+    cairo_matrix_t matrix = {text_cell_width / advance, 0, 0, text_baseline / height, 0, 0};
     cairo_calls.set_font_matrix(cr, &matrix);
 }
 
@@ -106,7 +103,7 @@ void draw_page(cairo_t* cr, const vector_page& page)
                 const std::uint32_t piece = std::min<std::uint32_t>(shape.count - done, sizeof characters - 1);
                 page.text.copy(characters, piece, shape.first + done);
                 characters[piece] = '\0';
-                cairo_calls.move_to(cr, shape.x + cell_width * done, shape.y + capital_height);
+                cairo_calls.move_to(cr, shape.x + text_cell_width * done, shape.y + text_baseline);
                 cairo_calls.show_text(cr, characters);
                 done += piece;
             }

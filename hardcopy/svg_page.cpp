@@ -75,10 +75,9 @@ struct path_writer {
 void append_text(std::string& svg, const vector_page& page, const vector_shape& shape)
 {
     char head[200];
-    // The baseline at the foot of the screen font's capitals, 7 rows down.
     std::snprintf(head, sizeof head,
                   "<text x=\"%d\" y=\"%d\" fill=\"#%06X\" textLength=\"%u\" lengthAdjust=\"spacingAndGlyphs\">",
-                  shape.x, shape.y + 7, static_cast<unsigned>(shape.colour), 8 * shape.count);
+                  shape.x, shape.y + text_baseline, static_cast<unsigned>(shape.colour), text_cell_width * shape.count);
     svg += head;
     append_escaped(svg, page.text.data() + shape.first, shape.count);
     svg += "</text>\n";

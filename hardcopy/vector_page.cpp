@@ -13,8 +13,8 @@ namespace {
 constexpr std::uint32_t printed_white = 0xFFFFFF;
 constexpr std::uint32_t printed_black = 0x000000;
 
-// A square, a single pixel or a line of at most three pixels either way:
-// drawn as the pixels it sets.
+// A square, a single pixel or a line that reaches at most two pixels either
+// way: drawn as the pixels it sets.
 bool is_small(const page_operation& op)
 {
     return op.kind == PAGE_SQUARE ||
@@ -95,6 +95,8 @@ constexpr double outline_tolerance = 0.9;
 void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int32_t>& kept)
 {
     const std::size_t count = chain.size() / 2;
+    // Kept from call to call, as a page has thousands of chains (pages are
+    // made on one thread).
     static std::vector<std::uint8_t> keep;
     static std::vector<std::pair<std::size_t, std::size_t>> spans;
     keep.assign(count, 0);
@@ -358,11 +360,12 @@ void add_run(vector_page& page, const page_record& record, std::size_t begin, st
         if (op.kind != PAGE_TEXT || op.x0 >= width || op.x1 < 0)
             continue;
         // Only the characters whose cells reach the screen.
-        const int skipped = op.x0 < 0 ? (-op.x0) / 8 : 0;
-        const int shown = std::min<int>(op.count - skipped, (width - (op.x0 + 8 * skipped) + 7) / 8);
+        const int skipped = op.x0 < 0 ? (-op.x0) / text_cell_width : 0;
+        const int start = op.x0 + text_cell_width * skipped;
+        const int shown = std::min<int>(op.count - skipped, (width - start + text_cell_width - 1) / text_cell_width);
         if (shown <= 0)
             continue;
-        page.shapes.push_back(vector_shape{VECTOR_TEXT, colour, op.x0 + 8 * skipped, op.y0, 0, 0,
+        page.shapes.push_back(vector_shape{VECTOR_TEXT, colour, start, op.y0, 0, 0,
                                            static_cast<std::uint32_t>(page.text.size()),
                                            static_cast<std::uint32_t>(shown)});
         page.text.append(record.text, op.first + skipped, shown);

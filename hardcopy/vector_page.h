@@ -22,6 +22,11 @@
 
 #include "platform/page_record.h"
 
+// The screen font's cell: a character is 8 pixels wide, and its capitals
+// stand on the cell's eighth row, 7 rows below its top.
+constexpr int text_cell_width = 8;
+constexpr int text_baseline = 7;
+
 // What one shape draws.
 enum vector_shape_kind : std::uint8_t {
     VECTOR_BOX,      // the pixels from (x, y), w columns by h rows
