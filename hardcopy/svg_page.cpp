@@ -72,13 +72,22 @@ struct path_writer {
     }
 };
 
+// Each character is placed on its cell; the monospaced font's natural width
+// (0.6 of its size, 6 pixels) sits on the cell's left as the screen font's
+// glyphs do, and a reader that places only the first character (librsvg)
+// spaces the others by the picture's letter spacing to the same cells.
 void append_text(std::string& svg, const vector_page& page, const vector_shape& shape)
 {
-    char head[200];
-    std::snprintf(head, sizeof head,
-                  "<text x=\"%d\" y=\"%d\" fill=\"#%06X\" textLength=\"%u\" lengthAdjust=\"spacingAndGlyphs\">",
-                  shape.x, shape.y + text_baseline, static_cast<unsigned>(shape.colour), text_cell_width * shape.count);
-    svg += head;
+    svg += "<text x=\"";
+    for (std::uint32_t k = 0; k < shape.count; ++k) {
+        if (k > 0)
+            svg += ' ';
+        append_number(svg, shape.x + text_cell_width * std::int32_t(k));
+    }
+    char rest[64];
+    std::snprintf(rest, sizeof rest, "\" y=\"%d\" fill=\"#%06X\">", shape.y + text_baseline,
+                  static_cast<unsigned>(shape.colour));
+    svg += rest;
     append_escaped(svg, page.text.data() + shape.first, shape.count);
     svg += "</text>\n";
 }
@@ -93,7 +102,8 @@ std::string svg_page_text(const vector_page& page, const std::string& title)
     std::snprintf(head, sizeof head,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%d\" height=\"%d\" "
-                  "viewBox=\"0 0 %d %d\" font-family=\"monospace\" font-size=\"10\" xml:space=\"preserve\">\n",
+                  "viewBox=\"0 0 %d %d\" font-family=\"monospace\" font-size=\"10\" letter-spacing=\"2\" "
+                  "xml:space=\"preserve\">\n",
                   page.width, page.height, page.width, page.height);
     svg += head;
     svg += "<title>";
