@@ -88,6 +88,10 @@ void draw_page(cairo_t* cr, const vector_page& page)
             for (std::uint32_t k = 1; k < shape.count; ++k)
                 cairo_calls.line_to(cr, points[2 * k] + at, points[2 * k + 1] + at);
             cairo_calls.close_path(cr);
+            // A polygon's corners may run either way round, so it is filled
+            // alone: in one path with others, the nonzero rule could cut it out.
+            if (shape.kind == VECTOR_POLYGON)
+                painter.flush();
             break;
         }
         case VECTOR_LINE:

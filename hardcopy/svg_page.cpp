@@ -133,9 +133,11 @@ std::string svg_page_text(const vector_page& page, const std::string& title)
             svg += 'z';
             break;
         case VECTOR_POLYGON:
+            // Alone in its path: its corners may run either way round.
             path.begin(PAINT_POLYGONS, shape.colour);
             append_points(svg, points, shape.count);
             svg += 'z';
+            path.close();
             break;
         case VECTOR_LINE:
             path.begin(PAINT_LINES, shape.colour);

@@ -17,8 +17,9 @@ constexpr std::uint32_t printed_black = 0x000000;
 // way: drawn as the pixels it sets.
 bool is_small(const page_operation& op)
 {
-    return op.kind == PAGE_SQUARE ||
-           (op.kind == PAGE_LINE && std::abs(op.x1 - op.x0) <= 2 && std::abs(op.y1 - op.y0) <= 2);
+    // In 64 bits: the device takes lines between any two int points.
+    return op.kind == PAGE_SQUARE || (op.kind == PAGE_LINE && std::llabs(std::int64_t{op.x1} - op.x0) <= 2 &&
+                                      std::llabs(std::int64_t{op.y1} - op.y0) <= 2);
 }
 
 // The pixels of one run's small shapes, a column after the other, within the
@@ -89,9 +90,10 @@ constexpr double outline_tolerance = 0.9;
 // Drops the points of a chain that lie within outline_tolerance of the
 // straight line their neighbours kept span (Douglas and Peucker's way),
 // keeping its ends. NOTE: a dense trace's outline is mostly steps of a pixel
-// that this straightens: the PDF page of the large screen with every SV shown
-// goes from 904 KB of drawing and 260 ms to 130 KB and about 100 ms at this
-// tolerance (make bench), cairo taking about a microsecond for every number.
+// that this straightens, and cairo takes about a microsecond for every
+// number it writes: the PDF page of the large screen with every SV shown is
+// 240 KB in about 240 ms at half a pixel, 133 KB in about 100 ms at this
+// tolerance (make bench).
 void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int32_t>& kept)
 {
     const std::size_t count = chain.size() / 2;
