@@ -55,20 +55,39 @@ window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | h
 [[ -n $window_id ]] || { fail "no window named drovik"; exit 1; }
 xdotool windowfocus --sync "$window_id"
 
-# At the start the screen is the window: twice 640 x 480 on this desktop.
-xdotool key --window "$window_id" d
-wait_for_pages 1 || fail "D wrote no page"
-window_matches_last_page 1280 960 || fail "at the start"
+# dump_at_size WIDTH HEIGHT: presses D until a page of that size comes (the
+# window's resize reaches drovik a moment after xdotool's), then checks the
+# window against it, again a few times while a loaded desktop shows the last
+# redraw late.
+# A key sent while the window is still starting may be lost: D is sent again
+# when no page comes within two seconds.
+page_count() {
+    [[ -f drovik.ps ]] && grep -c '^grestore$' drovik.ps || echo 0
+}
+dump_at_size() {
+    local attempt before
+    for attempt in $(seq 20); do
+        before=$(page_count)
+        xdotool key --window "$window_id" d
+        for _ in $(seq 20); do
+            (($(page_count) > before)) && break
+            sleep 0.1
+        done
+        [[ $(grep -a ' {get_array inc_k} image$' drovik.ps 2>/dev/null | tail -n 1) == "$1 $2 "* ]] && break
+    done
+    for attempt in $(seq 10); do
+        window_matches_last_page "$1" "$2" 2>match.txt && return
+        sleep 0.3
+    done
+    fail "$1 x $2: $(cat match.txt)"
+}
 
-# Each resize lays the screen out afresh at the window's size.
-page=1
+# At the start the screen is the window: twice 640 x 480 on this desktop;
+# each resize lays the screen out afresh at the window's size.
+dump_at_size 1280 960
 for size in "1000 700" "700 900"; do
     xdotool windowsize --sync "$window_id" $size
-    sleep 0.5
-    xdotool key --window "$window_id" d
-    page=$((page + 1))
-    wait_for_pages $page || fail "$size: D wrote no page"
-    window_matches_last_page $size || fail "after the resize to $size"
+    dump_at_size $size
 done
 
 xdotool key --window "$window_id" q
