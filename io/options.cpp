@@ -14,6 +14,9 @@ const char* ps_file_name = "drovik.ps";
 const char* print_prefix = "drovik";
 const char* pdf_file_name = nullptr;
 const char* svg_prefix = nullptr;
+std::int16_t clock_time = 0;
+std::int16_t x_together = 0;
+std::int16_t big_traces = 0;
 
 void options_reset()
 {
@@ -31,4 +34,7 @@ void options_reset()
     print_prefix = "drovik";
     pdf_file_name = nullptr;
     svg_prefix = nullptr;
+    clock_time = 0;
+    x_together = 0;
+    big_traces = 0;
 }
