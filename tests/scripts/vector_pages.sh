@@ -33,6 +33,16 @@ for label in 'TIME [epochs]' 'range.cmp' 'resid.cmp' 'SV04' '(N)ext (P)rev' '300
     grep -qF -- "$label" <<<"$text" || fail "pdftotext finds no '$label' on page 2"
 done
 grep -qF 'SV03' <<<"$(pdftotext -f 1 -l 1 day.pdf -)" || fail "page 1 does not show SV03"
+# Each character on its cell: the status line stands at column 2, eight points a character.
+boxes=$(pdftotext -f 1 -l 1 -bbox day.pdf - 2>&1)
+for word in 'VER 2 26' '(N)ext 114 162'; do
+    read -r text left right <<<"$word"
+    line=$(grep -F ">$text</word>" <<<"$boxes" | head -n 1)
+    python3 -c 'import re, sys
+left, right = (float(v) for v in re.findall(r"x(?:Min|Max)=\"([0-9.]+)\"", sys.argv[1]))
+sys.exit(abs(left - float(sys.argv[2])) > 0.5 or abs(right - float(sys.argv[3])) > 0.5)' "$line" "$left" "$right" ||
+        fail "'$text' is not on its cells: $line"
+done
 
 # The SVG is well-formed, its text is text, and every shown trace's colour is
 # named: all SVs cycle through the 14 trace colours, white printed black.
