@@ -7,6 +7,9 @@ std::int16_t show_marks = 1;
 std::int16_t mono = 0;
 std::int16_t show_squares = 1;
 std::int16_t gap_epochs = 0;
+std::int16_t clock_time = 0;
+std::int16_t x_together = 0;
+std::int16_t big_traces = 0;
 std::int16_t screen_columns = 640;
 std::int16_t screen_rows = 480;
 std::int16_t screen_follows_window = 0;
@@ -14,9 +17,6 @@ const char* ps_file_name = "drovik.ps";
 const char* print_prefix = "drovik";
 const char* pdf_file_name = nullptr;
 const char* svg_prefix = nullptr;
-std::int16_t clock_time = 0;
-std::int16_t x_together = 0;
-std::int16_t big_traces = 0;
 
 void options_reset()
 {
@@ -27,6 +27,9 @@ void options_reset()
     mono = 0;
     show_squares = 1;
     gap_epochs = 0;
+    clock_time = 0;
+    x_together = 0;
+    big_traces = 0;
     screen_columns = 640;
     screen_rows = 480;
     screen_follows_window = 0;
@@ -34,7 +37,4 @@ void options_reset()
     print_prefix = "drovik";
     pdf_file_name = nullptr;
     svg_prefix = nullptr;
-    clock_time = 0;
-    x_together = 0;
-    big_traces = 0;
 }
