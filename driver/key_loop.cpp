@@ -4,6 +4,7 @@
 
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
+#include "hardcopy/vector_dump.h"
 #include "io/options.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -133,6 +134,7 @@ bool act_on_key(plot_list list, int key, key_loop_state* state)
         break;
     case 'D':
         plt_dump_screen();
+        plt_dump_vector_pages(list);
         break;
     case 'W':
         print_screen_named(print_prefix);
