@@ -101,9 +101,11 @@ many=()
 for i in $(seq 60); do many+=(0882-resid-30s.cmp); done
 opened=$(ulimit -n 32 && "$drovik" -QUIT "${many[@]}" </dev/null 2>&1 | grep -c '^Will now load file')
 [[ $opened == 60 ]] || fail "many files under a limit of 32 open files: $opened of 60 loaded"
-# On six cores twelve files open ahead, and a limit of 12 runs out before them.
+# On six cores twelve files open ahead, and a limit of 12 runs out before them
+# (with the standard descriptors alone open: the test runner may leave others).
 if [[ $(nproc) -ge 6 ]] && taskset -c 0-5 true 2>/dev/null; then
-    opened=$(ulimit -n 12 && taskset -c 0-5 "$drovik" -QUIT "${many[@]}" </dev/null 2>&1 | grep -c '^Will now load file')
+    opened=$(for fd in {3..11}; do eval "exec $fd>&-"; done
+             ulimit -n 12 && taskset -c 0-5 "$drovik" -QUIT "${many[@]}" </dev/null 2>&1 | grep -c '^Will now load file')
     [[ $opened == 60 ]] || fail "many files on six cores under a limit of 12 open files: $opened of 60 loaded"
 fi
 
