@@ -113,6 +113,10 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             show_marks = 0;
         } else if (std::strcmp(argument, "-YTOGETHER") == 0) {
             y_together = 1;
+        } else if (std::strcmp(argument, "-XTOGETHER") == 0) {
+            x_together = 1;
+        } else if (std::strcmp(argument, "-TIME") == 0) {
+            clock_time = 1;
         } else if (std::strcmp(argument, "-DUMP") == 0) {
             actions.dump = true;
         } else if (std::strcmp(argument, "-RMPS") == 0) {
@@ -123,6 +127,8 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
         } else if (std::strcmp(argument, "-VERSION") == 0 ||
                    std::strcmp(argument, "--VERSION") == 0) {
             actions.version = true;
+        } else if (std::strcmp(argument, "-BIG") == 0) {
+            big_traces = 1;
         } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
             actions.flag_list = true;
         } else {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "io/gps_time.h"
+#include "io/options.h"
+
 void print_flag_list(plot_list list)
 {
     const int count = plot_list_count(list);
@@ -16,8 +19,19 @@ void print_flag_list(plot_list list)
                 // not is left out rather than read past the points.
                 if (flag.point_index < 0 || flag.point_index >= trace.point_count)
                     continue;
-                std::printf("%s\tSV%02d\t%g\t%c\n", listed->file_name, trace.sv,
-                            double(trace.x[flag.point_index]), flag.character);
+                if (listed->named_svs != 0)
+                    std::printf("%s\t%s\t%g\t%c", listed->file_name, trace.name,
+                                double(trace.x[flag.point_index]), flag.character);
+                else
+                    std::printf("%s\tSV%02d\t%g\t%c", listed->file_name, trace.sv,
+                                double(trace.x[flag.point_index]), flag.character);
+                // -TIME adds the flag's GPS time where the file gives its times.
+                if (clock_time == 1 && io_knows_times(listed)) {
+                    char time[gps_text_capacity];
+                    io_time_text(io_epoch_time(listed, trace.x[flag.point_index]), time);
+                    std::printf("\t%s", time);
+                }
+                std::printf("\n");
             }
         }
     }

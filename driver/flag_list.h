@@ -6,6 +6,8 @@
 
 // Prints one line per flag to standard output, in file order, then trace
 // order, then point order: the file name, "SV" with the SV number in two
-// digits, the epoch of the flagged point (%g) and the flag character,
-// separated by tabs.
+// digits (the SV's name for a file that names its SVs), the epoch of the
+// flagged point (%g) and the flag character, separated by tabs. With -TIME, a
+// file that knows its times adds a fifth field, the flag's GPS time as
+// yyyy-mm-ddThh:mm:ss.s.
 void print_flag_list(plot_list list);

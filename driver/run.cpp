@@ -39,6 +39,10 @@ int drovik_run(int argc, char** argv)
     if (actions.flag_list)
         print_flag_list(list);
 
+    if (clock_time == 1)
+        plt_clock_axes(list);
+    if (x_together == 1)
+        plt_common_x_range(list);
     if (y_together == 1)
         plt_common_y_range(list);
 

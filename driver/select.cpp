@@ -1,5 +1,8 @@
 #include "driver/select.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "plot/flags.h"
 #include "plot/legend.h"
 #include "plot/primitives.h"
@@ -15,8 +18,8 @@ std::int16_t index_before(std::int16_t index)
 }
 
 // The leading plot decides the SV: it moves from its shown trace to the
-// command's target and hands back the target's SV number.
-std::int16_t select_leading(plot* leading, std::int16_t command)
+// command's target and hands back the target's name.
+void select_leading(plot* leading, std::int16_t command, sv_follow_name* chosen)
 {
     const std::int16_t current = plt_first_shown(leading);
     std::int16_t target = current;
@@ -38,20 +41,25 @@ std::int16_t select_leading(plot* leading, std::int16_t command)
     default:
         break;
     }
-    std::int16_t chosen = 0;
-    plt_show_only(leading, current, target, &chosen);
+    std::int16_t sv = 0;
+    plt_show_only(leading, current, target, &sv);
+    // A target outside the table shows nothing, and the others follow SV 0.
+    trace_header none{};
+    none.sv = sv;
+    plt_follow_name(leading, target >= 0 && target < leading->trace_count ? leading->traces[target] : none, chosen);
     leading->prev_index = index_before(target);
-    return chosen;
 }
 
-// A later plot follows by SV number: only the first trace with the chosen SV
+// A later plot follows by name: only the first trace with the chosen name
 // is shown. Without one, nothing is shown and prev_index stays as it was.
-void select_following(plot* following, std::int16_t chosen)
+void select_following(plot* following, const sv_follow_name& chosen)
 {
     bool found = false;
     for (std::int16_t i = 0; i < following->trace_count; ++i) {
         trace_header& trace = following->traces[i];
-        if (!found && trace.sv == chosen) {
+        sv_follow_name name;
+        plt_follow_name(following, trace, &name);
+        if (!found && std::strcmp(name.text, chosen.text) == 0) {
             trace.shown = 1;
             following->prev_index = index_before(i);
             found = true;
@@ -93,13 +101,13 @@ void plt_select(plot_list list, std::int16_t command)
         return;
     // Taken from the screen as it stands, before the selection changes it.
     const bool panels_alone = panels_redraw_alone(list, plot_count);
-    std::int16_t chosen = 0;
+    sv_follow_name chosen{};
     for (std::int16_t i = 0; i < plot_count; ++i) {
         plot* selected = list[i];
         if (command == SELECT_ALL)
             show_every_trace(selected);
         else if (i == 0)
-            chosen = select_leading(selected, command);
+            select_leading(selected, command, &chosen);
         else
             select_following(selected, chosen);
         // The panel is drawn again, whether or not its selection changed:
@@ -124,6 +132,17 @@ std::int16_t plt_first_shown(const plot* shown_plot)
         if (shown_plot->traces[i].shown != 0)
             return i;
     return shown_plot->trace_count;
+}
+
+void plt_follow_name(const plot* owner, const trace_header& trace, sv_follow_name* name)
+{
+    // A COMPACT file's SV n is the GPS satellite Gnn, so that it steps
+    // together with a file of the same station that names its SVs; made from
+    // the whole number, two COMPACT files step together exactly as before.
+    if (owner->named_svs != 0)
+        std::snprintf(name->text, sizeof name->text, "%s", trace.name);
+    else
+        std::snprintf(name->text, sizeof name->text, "G%02d", trace.sv);
 }
 
 void plt_show_only(plot* selected, std::int16_t from, std::int16_t target, std::int16_t* chosen)

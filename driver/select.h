@@ -1,5 +1,5 @@
 // SV selection: the first plot of the list leads, every other plot shows the
-// trace with the same SV number (or none), and each panel is redrawn.
+// trace with the same SV name (or none), and each panel is redrawn.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,14 @@ void plt_select(plot_list list, std::int16_t command);
 
 // The lowest index of a shown trace, or trace_count when none is shown.
 std::int16_t plt_first_shown(const plot* shown_plot);
+
+// The name other panels follow a trace by.
+struct sv_follow_name {
+    char text[8];  // the trace's name, or in a COMPACT file "G" and its SV number in two digits or more
+};
+
+// The name the other panels follow a trace of the owner plot by.
+void plt_follow_name(const plot* owner, const trace_header& trace, sv_follow_name* name);
 
 // Hides every trace from index from on, shows the target trace and stores its
 // SV number in *chosen.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "io/clock_ticks.h"
+
 namespace {
 
 constexpr int unit_capacity = static_cast<int>(std::size(axis{}.units));
@@ -142,6 +144,10 @@ tick_steps plt_tick_steps(float low, float high, const axis_unit* units, std::in
 void plt_axis_ticks(plot* ticked, std::int16_t axis_number)
 {
     const bool time = axis_number == TIME_AXIS;
+    if (time && ticked->time_axis.clock == 1) {
+        plt_clock_ticks(ticked);
+        return;
+    }
     axis& ticks = time ? ticked->time_axis : ticked->distance_axis;
     const float low = time ? ticked->world_box.x_min : ticked->world_box.y_min;
     const float high = time ? ticked->world_box.x_max : ticked->world_box.y_max;

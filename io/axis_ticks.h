@@ -31,7 +31,8 @@ struct tick_steps {
 tick_steps plt_tick_steps(float low, float high, const axis_unit* units, std::int16_t native_unit);
 
 // Prepares the time axis (axis_number 1) or the distance axis (any other
-// number) of the plot from its world box.
+// number) of the plot from its world box. A clock time axis gets clock steps
+// (see io/clock_ticks.h).
 void plt_axis_ticks(plot* ticked, std::int16_t axis_number);
 
 // Writes the label format for a major step into a buffer of 10 characters.

@@ -1,26 +1,24 @@
 // The COMPACT file reader.
 //
 // A COMPACT file is text: the line "COMPACT", lines beginning with a letter
-// (ignored), the header line ("EPOCH..." or "SVS...") with one entry "n:..."
-// per SV, more letter lines, then the data: pairs of an epoch line (a count
-// and that many SV positions from 1; a negative count repeats the previous
-// list; 0 lists none) and a value line (one value token per listed SV, only
-// when the count in force is above 0). The data ends at an empty epoch line,
-// a line "END" or the end of the file.
+// (ignored but for the times, see io/time_header.h), the header line
+// ("EPOCH..." or "SVS...") with one entry "n:..." per SV, more letter lines,
+// then the data: pairs of an epoch line (a count and that many SV positions
+// from 1; a negative count repeats the previous list; 0 lists none) and a
+// value line (one value token per listed SV, only when the count in force is
+// above 0). The data ends at an empty epoch line, a line "END" or the end of
+// the file. The first epoch line's count is the first epoch number.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "io/layout_reader.h"
 #include "io/plot.h"
+#include "io/trace_reading.h"
 
-// Reads one COMPACT file from an open text stream into a zero-filled plot:
-// file name, one trace per SV of the header line, and every trace's points
-// and flags, averaged (-S) and decimated (-D) as the option settings say.
-// Reads the data section twice (count, then store), going back to where the
-// first pass found it, and leaves the stream open.
-// Returns 1 on success, -1 on failure (after printing why).
-std::int16_t io_rdfl(const char* file_name, std::FILE* stream, plot* filled);
+// Reads a COMPACT file whose first line is in r's line; the rest as io_rdfl.
+std::int16_t io_read_compact(trace_reader& r);
 
 // Number of SV entries in a header line: the ':' characters after its first word.
 std::int16_t io_count_svs(const char* header_line);

@@ -21,6 +21,11 @@ struct data_file {
 // can be made. Reading such a stream later prints "Could not read file '%s'\n"
 // when it fails part-way, or "Could not copy file '%s'\n" when the copy
 // cannot be written, and the reader then refuses the file.
+// A file (or stream) whose first two bytes are gzip's magic number is read
+// as such a stream is, its text unpacked through zlib as it is read; data
+// that turn out corrupt or cut short print "Corrupt or cut gzip file '%s'\n",
+// and the reader refuses the file. When zlib cannot be opened it prints
+// "Could not read gzip file '%s': reason\n" and returns -1.
 std::int16_t io_open_data_file(const char* name, data_file* opened);
 
 // Closes a file io_open_data_file opened.

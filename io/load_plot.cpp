@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "io/axis_ticks.h"
-#include "io/compact_reader.h"
+#include "io/layout_reader.h"
 #include "io/messages.h"
 
 namespace {
@@ -63,7 +63,7 @@ void plt_data_range(plot* ranged)
     value_range y{};
     for (std::int16_t i = 0; i < ranged->trace_count; ++i) {
         const trace_header& trace = ranged->traces[i];
-        for (std::int16_t k = 0; k < trace.point_count; ++k) {
+        for (std::int32_t k = 0; k < trace.point_count; ++k) {
             take_value(&x, trace.x[k]);
             take_value(&y, trace.y[k]);
         }

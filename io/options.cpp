@@ -7,6 +7,9 @@ std::int16_t show_marks = 1;
 std::int16_t mono = 0;
 std::int16_t show_squares = 1;
 std::int16_t gap_epochs = 0;
+std::int16_t clock_time = 0;
+std::int16_t x_together = 0;
+std::int16_t big_traces = 0;
 
 void options_reset()
 {
@@ -17,4 +20,7 @@ void options_reset()
     mono = 0;
     show_squares = 1;
     gap_epochs = 0;
+    clock_time = 0;
+    x_together = 0;
+    big_traces = 0;
 }

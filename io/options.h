@@ -11,6 +11,9 @@ extern std::int16_t decimate_step;  // take every n-th epoch (-D n); default 1
 extern std::int16_t show_marks;     // 1: draw the flag labels; -NOMARK sets 0, key M switches; default 1
 extern std::int16_t mono;           // 1: draw without colours (-MONO); default 0
 extern std::int16_t show_squares;   // 1: draw point squares; -NOSQUARE sets 0; default 1
+extern std::int16_t clock_time;     // 1: label the time axes of plots that know their times in GPS clock time (-TIME); default 0
+extern std::int16_t x_together;     // 1: plots that know their times share one time span (-XTOGETHER); default 0
+extern std::int16_t big_traces;     // 1: COMPACT traces of any length, 32-bit counts (-BIG); default 0
 extern std::int16_t gap_epochs;     // break a trace's line where points lie more epochs apart (-GAP n); 0 (off) by default
 
 // Puts every setting back to its default (for tests that run the option pass repeatedly).

@@ -1,9 +1,12 @@
 // The in-memory data model: one plot per loaded file, one trace per SV named
-// in the file's header line, the flags of its values, and the two axes.
+// in the file's header line (COMPACT) or its epoch lines (COMPACT2, COMPACT3),
+// the flags of its values, the two axes, and when the file was observed.
 //
 // Every integer is 16-bit signed and every real a 32-bit float, as the file
 // reader, the axis code and the drawing code expect: counts wrap and values
-// round exactly as those widths make them.
+// round exactly as those widths make them. Only a trace's point and flag
+// counts and a flag's point index are 32-bit, for the traces of -BIG and the
+// named layouts; a COMPACT file without -BIG never comes near 16 bits there.
 #pragma once
 
 #include <cstdint>
@@ -19,20 +22,20 @@ struct box {
 
 // One flag character attached to a stored point.
 struct trace_flag {
-    std::int16_t point_index;  // index into x and y of the point the flagged value went into
+    std::int32_t point_index;  // index into x and y of the point the flagged value went into
     char character;            // the flag character as it stood in the file
 };
 
 // The points and flags of one SV. The reader allocates x, y and flags once,
 // each with room for one element more than its first pass counted.
 struct trace_header {
-    std::int16_t point_count;  // points stored in x and y (0 is possible)
-    std::int16_t sv;           // SV number from the header line's entry
+    std::int32_t point_count;  // points stored in x and y (0 is possible)
+    std::int16_t sv;           // SV number from the header line's entry, or the digits of the SV's name
     char name[5];              // the SV's name ("G05", "R07", "E112"); a COMPACT file's SV n is "G" and n in two digits
     std::int16_t shown;        // 1 when the trace is drawn in its panel, else 0
     float* x;                  // owned: epoch of the first value averaged into each point
     float* y;                  // owned: value, or mean of up to smooth_count values (native unit)
-    std::int16_t flag_count;   // flags stored
+    std::int32_t flag_count;   // flags stored
     trace_flag* flags;         // owned: the flags in the order they were read
 };
 
@@ -55,6 +58,12 @@ struct axis {
     axis_unit units[10];     // the unit table, ended by the entry named "last"
     std::int16_t native_unit;   // index in units of the unit the data is stored in
     std::int16_t display_unit;  // index in units of the unit ticks and labels use
+    // A clock axis (-TIME) counts GPS seconds from 0 h of one day: units are
+    // "epochs" (sample_interval seconds) and "GPS" (1 second); its ticks fall
+    // at clock steps and are labelled hh:mm or hh:mm:ss, not by label_format.
+    std::int16_t clock;        // 1: a clock axis; 0: decimal ticks, as every axis without -TIME
+    float origin;              // native value of display value 0: 0, or on a clock axis the epoch at 0 h of clock_day
+    std::int32_t clock_day;    // on a clock axis the modified Julian day whose 0 h is display value 0
 };
 
 // Room for a file name of 241 characters and its terminator.
@@ -64,8 +73,8 @@ constexpr int plot_file_name_capacity = 242;
 struct plot {
     char file_name[plot_file_name_capacity];  // the file argument as typed
     std::int16_t prev_index;   // trace the previous-SV command shows next; 0 after loading
-    std::int16_t trace_count;  // number of SV entries in the header line; at least 1 once loaded
-    trace_header* traces;      // owned: trace_count traces in header-line order
+    std::int16_t trace_count;  // SV entries in the header line, or names in the epoch lines; at least 1 once loaded
+    trace_header* traces;      // owned: trace_count traces in header-line order, or the names' order of first appearance
     box screen_box;            // the panel in pixels, set by every full redraw
     box world_box;             // the data range (epochs, metres), widened where empty
     axis time_axis;            // x: "TIME" in "epochs"

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int label_capacity = 10;  // one "SVnn " label with its terminating zero
+constexpr int label_capacity = 10;  // one "SVnn " or "G05 " label with its terminating zero
 
 }  // namespace
 
@@ -23,7 +23,9 @@ void plt_sv_legend_text(const plot* drawn, char* text)
             continue;
         any_shown = true;
         char label[label_capacity];
-        const int label_length = std::snprintf(label, sizeof label, "SV%2.2d ", trace.sv);
+        // A file that names its SVs shows the names; a COMPACT file its numbers.
+        const int label_length = drawn->named_svs != 0 ? std::snprintf(label, sizeof label, "%s ", trace.name)
+                                                       : std::snprintf(label, sizeof label, "SV%2.2d ", trace.sv);
         // NOTE: 1023 characters hold 204 labels of five characters; with more
         // shown SVs the legend ends with the last label that fits whole.
         if (label_length < 0 || length + label_length >= sv_legend_capacity)

@@ -7,7 +7,8 @@
 constexpr int sv_legend_capacity = 1024;
 
 // Writes the legend's SV part into text (sv_legend_capacity characters): one
-// "SVnn " label per shown trace in trace order, or "NO SVS ON". Labels that
+// "SVnn " label per shown trace in trace order ("G05 " with the name for a
+// file that names its SVs), or "NO SVS ON". Labels that
 // would not fit whole are left off the end.
 void plt_sv_legend_text(const plot* drawn, char* text);
 

@@ -1,9 +1,14 @@
 #include "plot/screen.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "io/axis_ticks.h"
+#include "io/clock_ticks.h"
+#include "io/gps_time.h"
 #include "platform/graphics.h"
 #include "plot/legend.h"
 #include "plot/primitives.h"
@@ -53,12 +58,14 @@ struct tick_range {
     float end;
 };
 
-tick_range native_ticks(float first, float step, float last, float factor)
+// Display values v stand at v x factor + origin in native units; the origin is
+// 0 but on a clock axis.
+tick_range native_ticks(float first, float step, float last, float factor, float origin)
 {
     tick_range range;
-    range.first = float(double(first) * factor);
+    range.first = float(double(first) * factor + origin);
     range.step = float(double(step) * factor);
-    range.end = float(double(last) * factor + double(range.step) * 0.01);
+    range.end = float(double(last) * factor + origin + double(range.step) * 0.01);
     return range;
 }
 
@@ -79,6 +86,31 @@ double label_value(float v, float step, float factor)
     return double(v) / factor;
 }
 
+// The label of the time tick at native value v: the clock time on a clock
+// axis, else the value in the display unit, formatted by the label format.
+void format_time_label(char* label, const axis& time, float v, float step, float factor)
+{
+    if (time.clock == 1)
+        plt_clock_label(time, plt_clock_tick(time, v), label);
+    else
+        format_label(label, time, label_value(v, step, factor));
+}
+
+// On a clock axis, the day whose 0 h is the tick at native value v, when that
+// is a day after the first shown one (whose date the title gives).
+bool new_day_at(const axis& time, float v, std::int32_t* day)
+{
+    if (time.clock != 1)
+        return false;
+    const double second = plt_clock_tick(time, v);
+    const double days = std::floor(second / seconds_per_day);
+    const double new_day = time.clock_day + days;
+    if (second <= 0 || second != days * seconds_per_day || !(new_day <= INT32_MAX))
+        return false;
+    *day = static_cast<std::int32_t>(new_day);
+    return true;
+}
+
 // Labels are written without blanks ("%11.5g" pads on the left).
 void remove_blanks(char* text)
 {
@@ -94,31 +126,142 @@ void write_text(double x, double y, const char* text)
     outtextxy(plt_text_pixel(float(x)), plt_text_pixel(float(y)), text);
 }
 
-void draw_time_ticks(const plot* drawn, const box_map& map)
+// Clock ticks at round times often stand at a panel's edges: a clock label
+// centred there that would run off the screen is left out rather than cut.
+bool label_on_screen(const axis& time, float px, const char* label)
+{
+    if (time.clock != 1)
+        return true;
+    const double left = px - plt_text_width(label) / 2.0;
+    return left >= 0 && left + plt_text_width(label) <= getmaxx() + 1.0;
+}
+
+// The row of the time axis' title, which also holds the dates of the day
+// boundaries under their ticks.
+double title_row(const box& s, int text_height)
+{
+    return double(s.y_max) + 3.0 + text_height + 5.0;
+}
+
+// Calls each(px, v) for every major tick of the time axis.
+template <typename Each>
+void walk_time_ticks(const plot* drawn, const box_map& map, Each each)
+{
+    const axis& time = drawn->time_axis;
+    const tick_range range = native_ticks(time.major_first, time.major_step, time.major_last,
+                                          display_factor(time), time.origin);
+    walk_ticks(range.first, range.step, range.end, [&](float v) {
+        each(float(double(map.x_from_x) * v + map.x_offset), v);
+    });
+}
+
+// The time axis' title: its name and display unit, and on a clock axis the
+// date of the first shown day after them.
+void format_time_title(const axis& time, char* title)
+{
+    const int length =
+        std::snprintf(title, title_capacity, "%s [%s]", time.name, time.units[time.display_unit].name);
+    if (time.clock == 1 && length > 0 && length + 1 + gps_text_capacity <= title_capacity) {
+        title[length] = ' ';
+        io_date_text(time.clock_day, title + length + 1);
+    }
+}
+
+// The columns (left, right) of every day boundary's date.
+struct date_span {
+    double left;
+    double right;
+};
+
+std::vector<date_span> date_spans(const plot* drawn)
+{
+    std::vector<date_span> spans;
+    const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
+    walk_time_ticks(drawn, map, [&](float px, float v) {
+        std::int32_t day = 0;
+        if (!new_day_at(drawn->time_axis, v, &day))
+            return;
+        char date[gps_text_capacity];
+        io_date_text(day, date);
+        const double left = px - plt_text_width(date) / 2.0;
+        if (label_on_screen(drawn->time_axis, px, date))
+            spans.push_back(date_span{left, left + plt_text_width(date)});
+    });
+    return spans;
+}
+
+// True when the columns of a date come within a character's width of the title's.
+bool near_title(const date_span& date, double title_left, int title_width)
+{
+    const double gap = clock_character_width;
+    return date.left < title_left + title_width + gap && title_left < date.right + gap;
+}
+
+// Where the time axis' title starts: centred under the panel. On a clock axis
+// whose centre a date takes, from the panel's left edge, or ending at its
+// right edge, or just after one of the dates, whichever first keeps clear of
+// every date; centred when none does (the dates under it are then left out).
+double time_title_left(const plot* drawn, int title_width, const std::vector<date_span>& dates)
+{
+    const box& s = drawn->screen_box;
+    const double centred = s.x_min + (double(s.x_max) - s.x_min) / 2.0 - title_width / 2.0;
+    if (dates.empty())
+        return centred;
+    std::vector<double> candidates = {centred, s.x_min, double(s.x_max) - title_width};
+    for (const date_span& date : dates)
+        candidates.push_back(date.right + clock_character_width);
+    for (const double left : candidates) {
+        bool clear = left >= s.x_min && left + title_width <= s.x_max;
+        for (const date_span& date : dates)
+            clear = clear && !near_title(date, left, title_width);
+        if (clear)
+            return left;
+    }
+    return centred;
+}
+
+void draw_time_ticks(const plot* drawn, const box_map& map, int text_height)
 {
     const box& s = drawn->screen_box;
     const axis& time = drawn->time_axis;
     const float factor = display_factor(time);
-    const tick_range range = native_ticks(time.major_first, time.major_step, time.major_last, factor);
-    walk_ticks(range.first, range.step, range.end, [&](float v) {
-        const float px = float(double(map.x_from_x) * v + map.x_offset);
+    const float step = float(double(time.major_step) * factor);
+    // The title wins over a date it would cover.
+    int title_width = 0;
+    double title_left = 0;
+    if (time.clock == 1) {
+        char title[title_capacity];
+        format_time_title(time, title);
+        title_width = plt_text_width(title);
+        title_left = time_title_left(drawn, title_width, date_spans(drawn));
+    }
+    walk_time_ticks(drawn, map, [&](float px, float v) {
         plt_move_to(px, s.y_max);
         plt_line_to(px, float(double(s.y_max) + 2.0));
         char label[label_capacity];
-        format_label(label, time, label_value(v, range.step, factor));
+        format_time_label(label, time, v, step, factor);
         remove_blanks(label);
-        write_text(px - plt_text_width(label) / 2.0, double(s.y_max) + 3.0, label);
+        if (label_on_screen(time, px, label))
+            write_text(px - plt_text_width(label) / 2.0, double(s.y_max) + 3.0, label);
+        std::int32_t day = 0;
+        if (new_day_at(time, v, &day)) {
+            io_date_text(day, label);
+            const double left = px - plt_text_width(label) / 2.0;
+            const date_span date = {left, left + plt_text_width(label)};
+            if (label_on_screen(time, px, label) && !near_title(date, title_left, title_width))
+                write_text(left, title_row(s, text_height), label);
+        }
     });
 }
 
 void draw_time_title(const plot* drawn, int text_height)
 {
-    const box& s = drawn->screen_box;
-    const axis& time = drawn->time_axis;
     char title[title_capacity];
-    std::snprintf(title, sizeof title, "%s [%s]", time.name, time.units[time.display_unit].name);
-    write_text(s.x_min + (double(s.x_max) - s.x_min) / 2.0 - plt_text_width(title) / 2.0,
-               double(s.y_max) + 3.0 + text_height + 5.0, title);
+    format_time_title(drawn->time_axis, title);
+    const int width = plt_text_width(title);
+    const std::vector<date_span> dates =
+        drawn->time_axis.clock == 1 ? date_spans(drawn) : std::vector<date_span>{};
+    write_text(time_title_left(drawn, width, dates), title_row(drawn->screen_box, text_height), title);
 }
 
 void draw_distance_ticks(const plot* drawn, const box_map& map, int text_height)
@@ -127,7 +270,7 @@ void draw_distance_ticks(const plot* drawn, const box_map& map, int text_height)
     const axis& distance = drawn->distance_axis;
     const float factor = display_factor(distance);
     const tick_range range =
-        native_ticks(distance.major_first, distance.major_step, distance.major_last, factor);
+        native_ticks(distance.major_first, distance.major_step, distance.major_last, factor, distance.origin);
     walk_ticks(range.first, range.step, range.end, [&](float v) {
         const float py = float(double(map.y_from_y) * v + map.y_offset);
         plt_move_to(s.x_min, py);
@@ -202,6 +345,9 @@ void plt_draw_screen(plot_list list)
         y = static_cast<std::int16_t>(y + 2 * th + 13);
         plot* drawn = list[i];
         drawn->screen_box = box{float(right), float(left), float(bottom), float(top)};
+        // Clock steps are chosen for the panel's width, known only now.
+        if (drawn->time_axis.clock == 1)
+            plt_axis_ticks(drawn, TIME_AXIS);
         plt_draw_axes(drawn);
         plt_draw_sv_legend(drawn);
         plt_draw_traces(drawn);
@@ -220,7 +366,7 @@ void plt_draw_axes(plot* drawn)
 void plt_draw_major_ticks(plot* drawn)
 {
     const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
-    draw_time_ticks(drawn, map);
+    draw_time_ticks(drawn, map, textheight("X"));
     draw_distance_ticks(drawn, map, textheight("X"));
 }
 
@@ -241,7 +387,7 @@ void plt_draw_frame(plot* drawn)
     const axis& time = drawn->time_axis;
     const float time_factor = display_factor(time);
     const tick_range time_ticks =
-        native_ticks(time.minor_first, time.minor_step, time.minor_last, time_factor);
+        native_ticks(time.minor_first, time.minor_step, time.minor_last, time_factor, time.origin);
     walk_ticks(time_ticks.first, time_ticks.step, time_ticks.end, [&](float v) {
         const float px = float(double(map.x_from_x) * v + map.x_offset);
         plt_move_to(px, s.y_max);
@@ -251,7 +397,8 @@ void plt_draw_frame(plot* drawn)
     const axis& distance = drawn->distance_axis;
     const float distance_factor = display_factor(distance);
     const tick_range distance_ticks =
-        native_ticks(distance.minor_first, distance.minor_step, distance.minor_last, distance_factor);
+        native_ticks(distance.minor_first, distance.minor_step, distance.minor_last, distance_factor,
+                     distance.origin);
     walk_ticks(distance_ticks.first, distance_ticks.step, distance_ticks.end, [&](float v) {
         const float py = float(double(map.y_from_y) * v + map.y_offset);
         plt_move_to(s.x_min, py);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/common_range.h"
 #include "io/options.h"
 #include "io/plot_list.h"
 #include "io/load_plot.h"
@@ -126,6 +127,19 @@ TEST(Picture, ExamplesWithAllSvsShown)
     plt_draw_screen(examples.list);
     plt_draw_flags(examples.list);
     compare_with_reference("examples-all-svs");
+}
+
+// -TIME: the examples' six hours from 06:00 on 2020-12-01, ticked every hour.
+TEST(Picture, ExamplesInClockTime)
+{
+    options_reset();
+    graphics_reset();
+    loaded_examples examples;
+    ASSERT_EQ(plot_list_count(examples.list), 3);
+    plt_clock_axes(examples.list);
+    plt_draw_screen(examples.list);
+    plt_draw_flags(examples.list);
+    compare_with_reference("examples-clock-time");
 }
 
 }  // namespace

@@ -37,6 +37,20 @@ void* labelled_calloc(std::size_t count, std::size_t size, const char*)
     return block;
 }
 
+void* labelled_calloc_big(std::size_t count, std::size_t size, const char*)
+{
+    void* block = std::calloc(count == 0 ? 1 : count, size == 0 ? 1 : size);
+    if (block == nullptr)
+        throw refused{};
+    live_blocks().insert(block);
+    return block;
+}
+
+void labelled_alloc_failed(const char*)
+{
+    throw refused{};
+}
+
 void labelled_free(void* block)
 {
     if (block == nullptr)

@@ -1,0 +1,552 @@
+#include "io/trace_reading.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "io/labelled_alloc.h"
+#include "io/messages.h"
+#include "io/number_scan.h"
+#include "io/options.h"
+
+namespace {
+
+constexpr const char* working_label = "io_rdfl temp";
+
+template <typename T>
+T* working_array(std::int32_t count)
+{
+    return static_cast<T*>(labelled_calloc(std::size_t(count), sizeof(T), working_label));
+}
+
+void add_count(std::int16_t& counter, int added)
+{
+    // 16-bit counters wrap, and the messages print them wrapped.
+    counter = static_cast<std::int16_t>(counter + added);
+}
+
+void add_count(std::int32_t& counter, int added)
+{
+    counter = counter > INT32_MAX - added ? INT32_MAX : counter + added;
+}
+
+template <typename T>
+void add_one(T& counter)
+{
+    add_count(counter, 1);
+}
+
+// What each character is in a value token, as a weight: flag characters
+// weigh 1 and "*" weighs 256, so that one sum over a token (at most 119
+// characters) gives both its flag count and whether it holds a "*". The
+// blank and the line's end, which end a token, carry a stop mark instead, so
+// that one look-up per character both weighs it and finds the token's end.
+constexpr std::uint16_t flag_weight = 1;
+constexpr std::uint16_t star_weight = 256;
+constexpr std::uint16_t token_stop = 0x8000;
+
+struct character_weights {
+    std::uint16_t weight[256];
+    constexpr character_weights() : weight{}
+    {
+        for (int code = 1; code < 256; ++code) {
+            const bool number = (code >= '0' && code <= '9') || code == '-' || code == '.' || code == '*';
+            weight[code] = number ? 0 : flag_weight;
+        }
+        weight[static_cast<unsigned char>('*')] = star_weight;
+        weight[static_cast<unsigned char>(' ')] = token_stop;
+        weight[0] = token_stop;
+    }
+};
+constexpr character_weights token_weights;
+
+inline std::uint16_t weight_of(char character)
+{
+    return token_weights.weight[static_cast<unsigned char>(character)];
+}
+
+inline bool is_flag_character(char character)
+{
+    return weight_of(character) == flag_weight;
+}
+
+// Whether a character ends a value token: a blank or the line's end.
+inline bool ends_token(char character)
+{
+    return (weight_of(character) & token_stop) != 0;
+}
+
+// Turns the last point's sum of value x r shares into the mean of its group
+// of values. The sum's quotient by r is no value of its own: it stays in
+// double and only the mean is rounded to a float.
+void close_group(trace_header& trace, float reciprocal, std::int16_t group)
+{
+    float& y = trace.y[trace.point_count - 1];
+    y = float(double(y) / reciprocal / group);
+}
+
+// The averaging step for one value of trace i at the current taken epoch.
+// Counting, it counts the points; storing, it appends them (at most as many as
+// were counted: false when the second pass meets more).
+// It is made once for each pass, so that neither tests which it is.
+template <bool storing>
+inline bool average_value(trace_reader& r, int i)
+{
+    reader_state& s = r.state;
+    trace_header& trace = r.filled->traces[i];
+    std::int16_t& group = s.group_count[i];
+    bool starts_point = false;
+    if (group == 0) {
+        starts_point = true;
+    } else if (s.last_epoch[i] + 1.0 != r.epoch) {
+        if constexpr (storing)
+            close_group(trace, r.reciprocal, group);
+        starts_point = true;
+    } else {
+        add_one(group);
+    }
+    if (starts_point) {
+        if constexpr (storing) {
+            if (trace.point_count >= s.counted_points[i])
+                return false;
+            trace.x[trace.point_count] = r.epoch;
+            trace.y[trace.point_count] = 0.0f;
+            ++trace.point_count;
+        } else {
+            add_one(s.point_count[i]);
+            add_one(s.counted_points[i]);
+        }
+        group = 1;
+    }
+    if (group >= smooth_count)
+        group = 0;
+    s.last_epoch[i] = r.epoch;
+    return true;
+}
+
+// Whether a value line holds neither flag characters nor a "*", as nearly
+// every line does: the first pass then has nothing to count in its tokens.
+// Measured, one scan of the line so spares a fifth of a file's loading.
+bool holds_plain_numbers_only(const char* line)
+{
+    return line[std::strspn(line, "0123456789-. ")] == '\0';
+}
+
+// First pass: skips blanks and takes the next value token, for the "*"
+// warning and its flag characters. It reads the token where it stands in the
+// line, as far as the token buffer would hold it, instead of copying it.
+void count_next_token(trace_reader& r, std::int16_t& position, int i)
+{
+    reader_state& s = r.state;
+    io_skip_blanks(r.line, &position);
+    const char* const first = r.line + position;
+    const char* c = first;
+    unsigned sum = 0;
+    for (unsigned weight; ((weight = weight_of(*c)) & token_stop) == 0; ++c)
+        sum += weight;
+    const std::size_t length = static_cast<std::size_t>(c - first);
+    // Only what the token buffer holds counts; a longer token is rare, so it
+    // is weighed again over its held part rather than checked per character.
+    if (length > std::size_t(io_token_capacity - 1)) {
+        sum = 0;
+        for (const char* held = first; held < first + (io_token_capacity - 1); ++held)
+            sum += weight_of(*held);
+    }
+    position = static_cast<std::int16_t>(position + length);
+    const int flags = static_cast<int>(sum & 255);
+    if (sum >= star_weight && s.warned[i] != 0) {
+        io_print_error("*'s in data! sv %d\n", r.filled->traces[i].sv);
+        s.warned[i] = 0;
+    }
+    add_count(s.flag_count[i], flags);
+    add_count(s.counted_flags[i], flags);
+}
+
+// First pass: the flag characters and "*" warnings of the current value line.
+void count_value_line(trace_reader& r)
+{
+    if (holds_plain_numbers_only(r.line))
+        return;
+    std::int16_t position = 0;
+    for (int k = 0; k < r.count_in_force; ++k)
+        count_next_token(r, position, r.state.trace_indices[k]);
+}
+
+bool append_flag(trace_reader& r, int i, char character)
+{
+    trace_header& trace = r.filled->traces[i];
+    if (trace.flag_count >= r.state.counted_flags[i])
+        return false;
+    trace.flags[trace.flag_count] = trace_flag{trace.point_count - 1, character};
+    ++trace.flag_count;
+    return true;
+}
+
+// Adds one value of a group of smooth_count values to the last point of a
+// trace: its share of the mean, rounded to a float before it is added.
+void add_to_point(trace_header& trace, float value, float reciprocal)
+{
+    float& y = trace.y[trace.point_count - 1];
+    const float share = float(double(value) * reciprocal);
+    y = float(double(y) + share);
+}
+
+// Second pass: the value token from first to end (at most what the token
+// buffer holds) into the last point of trace i. Its leading and trailing flag
+// characters are stored, and the number between them is converted where it
+// stands: nothing after it can extend it, since what follows is flags without
+// a digit, a blank or the line's end. False when the token holds more flags
+// than the first pass counted.
+bool store_token(trace_reader& r, int i, const char* first, const char* end)
+{
+    const char* value_first = first;
+    while (value_first < end && is_flag_character(*value_first)) {
+        if (!append_flag(r, i, *value_first))
+            return false;
+        ++value_first;
+    }
+    for (const char* flag = end; flag > value_first && is_flag_character(flag[-1]); --flag)
+        if (!append_flag(r, i, flag[-1]))
+            return false;
+    add_to_point(r.filled->traces[i], float(io_decimal_value(value_first)), r.reciprocal);
+    return true;
+}
+
+// Second pass: skips blanks and stores the next value token of the current
+// line into the last point of trace i.
+bool store_next_value(trace_reader& r, std::int16_t& position, int i)
+{
+    io_skip_blanks(r.line, &position);
+    const char* const first = r.line + position;
+    // Nearly every token is a plain number alone: converted in the one walk
+    // over its digits that also finds its end.
+    const io_plain_number number = io_scan_plain(first);
+    if (ends_token(*number.end) && number.digits != 0 && number.digits <= 15) {
+        position = static_cast<std::int16_t>(position + (number.end - first));
+        add_to_point(r.filled->traces[i], float(io_plain_value(number)), r.reciprocal);
+        return true;
+    }
+    const char* end = number.end;
+    while (!ends_token(*end))
+        ++end;
+    position = static_cast<std::int16_t>(position + (end - first));
+    if (end - first <= io_token_capacity - 1)
+        return store_token(r, i, first, end);
+    // A longer token is read as the token buffer cuts it.
+    std::memcpy(r.token, first, io_token_capacity - 1);
+    r.token[io_token_capacity - 1] = '\0';
+    return store_token(r, i, r.token, r.token + (io_token_capacity - 1));
+}
+
+// The values on the current line from the position on.
+int values_from(const char* line, std::int16_t position)
+{
+    int values = 0;
+    for (const char* c = line + position; *c != '\0';) {
+        while (*c == ' ')
+            ++c;
+        if (*c == '\0')
+            break;
+        ++values;
+        while (*c != ' ' && *c != '\0')
+            ++c;
+    }
+    return values;
+}
+
+// Refuses a value line with the given number of values for count_in_force SVs.
+std::int16_t refuse_value_count(const trace_reader& r, int values)
+{
+    char wrong[80];
+    std::snprintf(wrong, sizeof wrong, "value line too %s: %d values for %d SVs",
+                  values < r.count_in_force ? "short" : "long", values, int(r.count_in_force));
+    return io_refuse_line(r, r.checked_layout, wrong);
+}
+
+// Second pass: the values of the current value line into the listed traces.
+// Returns 1; 0 when they hold more points or flags than the first pass
+// counted; -1 after refusing a line of a checked layout with fewer or more
+// values than listed.
+std::int16_t store_value_line(trace_reader& r)
+{
+    std::int16_t position = 0;
+    for (int k = 0; k < r.count_in_force; ++k) {
+        const int i = r.state.trace_indices[k];
+        if (r.checked_layout != nullptr) {
+            io_skip_blanks(r.line, &position);
+            if (r.line[position] == '\0')
+                return refuse_value_count(r, k);
+        }
+        if (!average_value<true>(r, i) || !store_next_value(r, position, i))
+            return 0;
+    }
+    // With nothing listed no value line was read, and none is checked.
+    if (r.checked_layout != nullptr && r.count_in_force > 0) {
+        const int more = values_from(r.line, position);
+        if (more != 0)
+            return refuse_value_count(r, r.count_in_force + more);
+    }
+    return 1;
+}
+
+// The old memory model's block limit, for a COMPACT file without -BIG:
+// elements of old_size bytes, the size of its 16-bit records.
+bool over_block_limit(const trace_reader& r, std::size_t count, std::size_t old_size)
+{
+    return !r.big && count > labelled_alloc_limit / old_size;
+}
+
+// One of a trace's arrays: refused as today over the block limit, else of any
+// size memory allows.
+void* trace_array(const trace_reader& r, std::size_t count, std::size_t size, std::size_t old_size,
+                  const char* label)
+{
+    if (over_block_limit(r, count, old_size))
+        labelled_alloc_failed(label);
+    return labelled_calloc_big(count, size, label);
+}
+
+// Sizes of the records of the old memory model, whose block limit a COMPACT
+// file without -BIG keeps: a float, and a flag of a 16-bit index and a character.
+constexpr std::size_t old_float_size = 4;
+constexpr std::size_t old_flag_size = 4;
+
+}  // namespace
+
+std::int16_t io_reader_line(trace_reader& r)
+{
+    ++r.line_number;
+    return io_read_line(r.stream, r.line, r.line_capacity);
+}
+
+bool io_reader_ended(const trace_reader& r)
+{
+    // A stream that can no longer be read has ended too: its end-of-file
+    // state would never be set, and the searches would wait for it for ever.
+    return std::feof(r.stream) || std::ferror(r.stream);
+}
+
+std::int16_t io_refuse(const trace_reader& r, const char* reason)
+{
+    io_print("%s\nFile: %s\n", reason, r.filled->file_name);
+    return -1;
+}
+
+std::int16_t io_refuse_line(const trace_reader& r, const char* layout, const char* wrong)
+{
+    io_print("Bad %s file, line %lld: %s\nFile: %s\n", layout, static_cast<long long>(r.line_number), wrong,
+             r.filled->file_name);
+    return -1;
+}
+
+bool io_data_ended(const trace_reader& r)
+{
+    const char* line = r.line;
+    return line[0] == '\0' || (line[0] == 'E' && line[1] == 'N' && line[2] == 'D' && line[3] == '\0');
+}
+
+void io_copy_file_name(plot* filled, const char* file_name)
+{
+    std::size_t length = std::strlen(file_name);
+    if (length > plot_file_name_capacity - 1)
+        length = plot_file_name_capacity - 1;
+    std::memcpy(filled->file_name, file_name, length);
+    filled->file_name[length] = '\0';
+}
+
+void io_allocate_traces_and_state(trace_reader& r, std::int16_t trace_count, std::int32_t listed_capacity)
+{
+    plot* filled = r.filled;
+    io_print("%d SV's found\n", trace_count);
+    filled->traces = static_cast<trace_header*>(
+        r.big ? labelled_calloc_big(trace_count, sizeof(trace_header), "trace header")
+              : labelled_calloc(trace_count, sizeof(trace_header), "trace header"));
+    // Set together with the table, so that discarding a plot after any later
+    // failure finds every array attached to it.
+    filled->trace_count = trace_count;
+    reader_state& s = r.state;
+    s.value_count = working_array<std::int16_t>(trace_count);
+    s.point_count = working_array<std::int16_t>(trace_count);
+    s.flag_count = working_array<std::int16_t>(trace_count);
+    s.warned = working_array<std::int16_t>(trace_count);
+    s.group_count = working_array<std::int16_t>(trace_count);
+    s.trace_indices = working_array<std::int16_t>(listed_capacity);
+    s.sv_numbers = working_array<std::int16_t>(listed_capacity);
+    s.last_epoch = working_array<float>(trace_count);
+    s.counted_values = working_array<std::int32_t>(trace_count);
+    s.counted_points = working_array<std::int32_t>(trace_count);
+    s.counted_flags = working_array<std::int32_t>(trace_count);
+}
+
+void io_release_state(trace_reader& r)
+{
+    reader_state& s = r.state;
+    labelled_free(s.value_count);
+    labelled_free(s.point_count);
+    labelled_free(s.flag_count);
+    labelled_free(s.warned);
+    labelled_free(s.group_count);
+    labelled_free(s.trace_indices);
+    labelled_free(s.sv_numbers);
+    labelled_free(s.last_epoch);
+    labelled_free(s.counted_values);
+    labelled_free(s.counted_points);
+    labelled_free(s.counted_flags);
+    s = reader_state{};
+}
+
+void io_start_traces(trace_reader& r)
+{
+    reader_state& s = r.state;
+    for (int i = 0; i < r.filled->trace_count; ++i) {
+        s.last_epoch[i] = float(r.first_epoch - 1.0);
+        s.warned[i] = 1;
+        trace_header& trace = r.filled->traces[i];
+        trace.point_count = 0;
+        trace.flag_count = 0;
+        trace.shown = 0;
+    }
+    r.filled->traces[0].shown = 1;
+}
+
+void io_begin_count_pass(trace_reader& r)
+{
+    io_print("Will now count data points in file\n");
+    io_begin_section(r);
+}
+
+std::int16_t io_end_count_pass(trace_reader& r)
+{
+    // A read that failed part-way ended the data early: no half-read file is shown.
+    if (std::ferror(r.stream))
+        return io_refuse(r, "Read error in data file");
+    return 1;
+}
+
+void io_allocate_arrays(trace_reader& r)
+{
+    reader_state& s = r.state;
+    std::int16_t total_values = 0, total_points = 0, total_flags = 0;
+    std::int64_t true_values = 0, true_points = 0, true_flags = 0;
+    for (int i = 0; i < r.filled->trace_count; ++i) {
+        trace_header& trace = r.filled->traces[i];
+        // Sized from the true counts: without -BIG, past 16,382 points or
+        // flags the block is over the limit and refused, as it must be,
+        // however the 16-bit count wrapped.
+        const std::size_t points = std::size_t(s.counted_points[i]) + 1;
+        const std::size_t flags = std::size_t(s.counted_flags[i]) + 1;
+        if (over_block_limit(r, points, old_float_size))
+            io_print_error("drovik: SV %d of %s has more than 16382 points; -BIG reads it whole\n", trace.sv,
+                           r.filled->file_name);
+        trace.x = static_cast<float*>(trace_array(r, points, sizeof(float), old_float_size, "trace x values"));
+        trace.y = static_cast<float*>(trace_array(r, points, sizeof(float), old_float_size, "trace y values"));
+        trace.flags = static_cast<trace_flag*>(
+            trace_array(r, flags, sizeof(trace_flag), old_flag_size, "trace flags"));
+        if (r.big)
+            io_print("%d points (%d allocated) and %d flags for SV%d\n", s.counted_values[i], s.counted_points[i],
+                     s.counted_flags[i], trace.sv);
+        else
+            io_print("%d points (%d allocated) and %d flags for SV%d\n", s.value_count[i], s.point_count[i],
+                     s.flag_count[i], trace.sv);
+        s.group_count[i] = 0;
+        total_values = static_cast<std::int16_t>(total_values + s.value_count[i]);
+        total_points = static_cast<std::int16_t>(total_points + s.point_count[i]);
+        total_flags = static_cast<std::int16_t>(total_flags + s.flag_count[i]);
+        true_values += s.counted_values[i];
+        true_points += s.counted_points[i];
+        true_flags += s.counted_flags[i];
+    }
+    if (r.big)
+        io_print("\n%lld points (%lld allocated) and %lld flags\n", static_cast<long long>(true_values),
+                 static_cast<long long>(true_points), static_cast<long long>(true_flags));
+    else
+        io_print("\n%d points (%d allocated) and %d flags\n", total_values, total_points, total_flags);
+}
+
+std::int16_t io_return_to_data(trace_reader& r)
+{
+    if (!r.data_found || std::fsetpos(r.stream, &r.data_start) != 0)
+        return io_refuse(r, "Could not go back to the data lines");
+    r.line_number = r.data_line - 1;
+    io_reader_line(r);
+    return 1;
+}
+
+std::int16_t io_begin_store_pass(trace_reader& r)
+{
+    // The second pass reads the very lines the first pass counted.
+    if (io_return_to_data(r) == -1)
+        return -1;
+    io_print("Will now read data points into memory\n");
+    r.reciprocal = float(1.0 / smooth_count);
+    io_begin_section(r);
+    return 1;
+}
+
+std::int16_t io_end_store_pass(trace_reader& r)
+{
+    if (std::ferror(r.stream))
+        return io_refuse(r, "Read error in data file");
+    // The end of the data closes the groups still open.
+    for (int i = 0; i < r.filled->trace_count; ++i) {
+        // Fewer points than counted: the file was cut short between the passes.
+        if (r.filled->traces[i].point_count != r.state.counted_points[i])
+            return io_refuse(r, "More data points or flags than counted");
+        if (r.state.group_count[i] != 0)
+            close_group(r.filled->traces[i], r.reciprocal, r.state.group_count[i]);
+    }
+    io_print("Finished reading data\n");
+    return 1;
+}
+
+void io_begin_section(trace_reader& r)
+{
+    r.count_in_force = 0;
+    r.epoch = r.first_epoch;
+    r.epoch_offset = 0;
+}
+
+template <bool storing>
+std::int16_t io_take_epoch(trace_reader& r)
+{
+    reader_state& s = r.state;
+    // Every decimate_step-th epoch from the first is taken.
+    if ((r.epoch_offset + 1) % decimate_step == 0) {
+        if constexpr (!storing) {
+            for (int k = 0; k < r.count_in_force; ++k) {
+                add_one(s.value_count[s.trace_indices[k]]);
+                add_one(s.counted_values[s.trace_indices[k]]);
+                average_value<false>(r, s.trace_indices[k]);
+            }
+        }
+        if (r.count_in_force > 0) {
+            const std::int16_t length = io_reader_line(r);
+            if (storing && length == 0 && std::ferror(r.stream))
+                return io_refuse(r, "Read error in data file");
+            if (storing && length == 0 && r.checked_layout != nullptr)
+                return refuse_value_count(r, 0);
+            if (storing && length == 0) {
+                io_print("Empty data line found!\n");
+                return -1;
+            }
+        }
+        if constexpr (storing) {
+            const std::int16_t stored = store_value_line(r);
+            if (stored == -1)
+                return -1;
+            if (stored == 0)
+                return io_refuse(r, "More data points or flags than counted");
+        } else {
+            count_value_line(r);
+        }
+    } else if (r.count_in_force > 0) {
+        io_reader_line(r);
+    }
+    io_reader_line(r);
+    r.epoch = float(r.epoch + 1.0);
+    ++r.epoch_offset;
+    return 1;
+}
+
+template std::int16_t io_take_epoch<false>(trace_reader& r);
+template std::int16_t io_take_epoch<true>(trace_reader& r);
