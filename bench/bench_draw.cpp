@@ -1,5 +1,6 @@
 // One full screen: plt_draw_screen and plt_draw_flags for four panels of 30
-// shown SVs with 14,400 points each, with and without point squares.
+// shown SVs with 14,400 points each, with and without point squares, on the
+// 640 x 480 screen and on a 1920 x 1080 one (-SCREEN 1920x1080; aim < 8 ms).
 #include <benchmark/benchmark.h>
 
 #include "bench/large_screen.h"
@@ -25,5 +26,13 @@ void BM_DrawScreenWithFlags(benchmark::State& state)
     options_reset();
 }
 BENCHMARK(BM_DrawScreenWithFlags)->ArgName("squares")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DrawScreen1920x1080(benchmark::State& state)
+{
+    graphics_set_size(1920, 1080);
+    BM_DrawScreenWithFlags(state);
+    graphics_set_size(screen_width, screen_height);
+}
+BENCHMARK(BM_DrawScreen1920x1080)->ArgName("squares")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

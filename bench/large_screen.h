@@ -23,29 +23,30 @@ struct large_screen {
     plot records[plot_count]{};
     plot_list list = nullptr;
 
-    // Every SV shown, or only the first of each plot, as after loading.
-    explicit large_screen(bool every_sv_shown)
+    // Every SV shown, or only the first of each plot, as after loading; with
+    // points a trace instead of point_count (86,400 for a day at 1 Hz).
+    explicit large_screen(bool every_sv_shown, int points = point_count)
     {
         plot_list_create(&list);
         traces.resize(plot_count);
         for (int p = 0; p < plot_count; ++p) {
             for (int s = 0; s < sv_count; ++s) {
-                std::vector<float> x(point_count), y(point_count);
-                for (int k = 0; k < point_count; ++k) {
+                std::vector<float> x(points), y(points);
+                for (int k = 0; k < points; ++k) {
                     x[k] = float(k + 1);
                     y[k] = float(2.2e7 + 3.0e6 * std::sin(k / 1900.0 + s * 0.7 + p) +
                                  2.0e4 * std::sin(k / 37.0 + s));
                 }
                 std::vector<trace_flag> marks;
-                for (int k = 1000 + 97 * s; k < point_count; k += 2000)
-                    marks.push_back(trace_flag{static_cast<std::int16_t>(k), static_cast<char>('A' + s % 26)});
+                for (int k = 1000 + 97 * s; k < points; k += 2000)
+                    marks.push_back(trace_flag{k, static_cast<char>('A' + s % 26)});
                 xs.push_back(std::move(x));
                 ys.push_back(std::move(y));
                 flags.push_back(std::move(marks));
                 trace_header trace{};
                 trace.sv = static_cast<std::int16_t>(s + 1);
                 trace.shown = every_sv_shown || s == 0 ? 1 : 0;
-                trace.point_count = point_count;
+                trace.point_count = points;
                 trace.x = xs.back().data();
                 trace.y = ys.back().data();
                 trace.flag_count = static_cast<std::int16_t>(flags.back().size());

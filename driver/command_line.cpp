@@ -5,8 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include <strings.h>
+
 #include "io/options.h"
 #include "hardcopy/postscript.h"
+#include "platform/graphics.h"
 
 namespace {
 
@@ -71,6 +74,38 @@ const char* take_value(int argc, char** argv, int i, std::vector<bool>& consumed
     return argv[i + 1];
 }
 
+// Sets the screen's size from "WxH" (from 320x240 to 4096x4096) or "WINDOW"
+// in any case; anything else is reported and changes nothing.
+void set_screen(const char* argument)
+{
+    const char* value = argument != nullptr ? argument : "";
+    if (strcasecmp(value, "WINDOW") == 0) {
+        screen_follows_window = 1;
+        return;
+    }
+    int columns = 0, rows = 0, length = 0;
+    const bool read = std::sscanf(value, "%4d%*[xX]%4d%n", &columns, &rows, &length) == 2 &&
+                      value[length] == '\0' && value[0] >= '0' && value[0] <= '9';
+    if (read && columns >= screen_min_width && columns <= screen_max_side && rows >= screen_min_height &&
+        rows <= screen_max_side) {
+        screen_columns = static_cast<std::int16_t>(columns);
+        screen_rows = static_cast<std::int16_t>(rows);
+        screen_follows_window = 0;
+    } else {
+        std::printf("-SCREEN value of %s is bad, value unchanged\n", value);
+    }
+}
+
+// Sets an output's name from its value argument; a missing or empty one is
+// reported and changes nothing.
+void set_name(const char*& setting, const char* argument, const char* option)
+{
+    if (argument != nullptr && argument[0] != '\0')
+        setting = argument;
+    else
+        std::printf("%s value of %s is bad, value unchanged\n", option, argument != nullptr ? argument : "");
+}
+
 void upper_case_from_second(char* argument)
 {
     for (char* c = argument + 1; *c != '\0'; ++c)
@@ -83,6 +118,7 @@ void upper_case_from_second(char* argument)
 start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
 {
     start_actions actions{};
+    bool remove_ps = false;
     consumed.assign(argc > 0 ? argc : 0, false);
     for (int i = 1; i < argc; ++i) {
         char* argument = argv[i];
@@ -99,6 +135,8 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
                           "-D value of %s is bad, value unchanged\n");
         } else if (std::strcmp(argument, "-GAP") == 0) {
             set_count(gap_epochs, take_value(argc, argv, i, consumed), nullptr, "-GAP value of %s is bad, value unchanged\n");
+        } else if (std::strcmp(argument, "-PDF") == 0 || std::strcmp(argument, "-SVG") == 0) {
+            set_name(argument[1] == 'P' ? pdf_file_name : svg_prefix, take_value(argc, argv, i, consumed), argument);
         } else if (std::strcmp(argument, "-MONO") == 0) {
             mono = 1;
         } else if (std::strcmp(argument, "-ALL") == 0) {
@@ -120,7 +158,15 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
         } else if (std::strcmp(argument, "-DUMP") == 0) {
             actions.dump = true;
         } else if (std::strcmp(argument, "-RMPS") == 0) {
-            ps_remove_dump_file();
+            remove_ps = true;
+        } else if (std::strcmp(argument, "-SCREEN") == 0) {
+            set_screen(take_value(argc, argv, i, consumed));
+        } else if (std::strcmp(argument, "-PS") == 0) {
+            set_name(ps_file_name, take_value(argc, argv, i, consumed), "-PS");
+        } else if (std::strcmp(argument, "-PNG") == 0) {
+            set_name(print_prefix, take_value(argc, argv, i, consumed), "-PNG");
+        } else if (std::strcmp(argument, "-STRICT") == 0) {
+            actions.strict = true;
         } else if (std::strcmp(argument, "-HELP") == 0 ||
                    std::strcmp(argument, "--HELP") == 0) {  // --help, upper-cased
             actions.help = true;
@@ -131,9 +177,21 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             big_traces = 1;
         } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
             actions.flag_list = true;
+        } else if (std::strcmp(argument, "-KEY") == 0) {
+            actions.colour_key = true;
+        } else if (std::strcmp(argument, "-FIT") == 0) {
+            actions.fit = true;
+        } else if (std::strcmp(argument, "-T") == 0) {
+            // Both values are taken, whatever they are; they are read once the
+            // files have loaded, as the data's span decides whether they are good.
+            actions.span = true;
+            actions.span_from = take_value(argc, argv, i, consumed);
+            actions.span_to = actions.span_from != nullptr ? take_value(argc, argv, i + 1, consumed) : nullptr;
         } else {
             std::printf("Unknown flag %s found\n", argument);
         }
     }
+    if (remove_ps)
+        ps_remove_dump_file();
     return actions;
 }

@@ -1,6 +1,8 @@
 // The option pass: reads every option wherever it stands among the file names,
 // sets the option settings, prints their messages, and notes the arguments
-// that are values of -S and -D so the file pass does not take them as files.
+// that are values of -S, -D, -GAP, -SCREEN, -PS and -PNG so the file pass does
+// not take them as files. -RMPS removes the PostScript file once every option
+// is read (so that a -PS after it names the file), before any file loads.
 #pragma once
 
 #include <vector>
@@ -16,9 +18,15 @@ struct start_actions {
     bool help;          // -HELP or --help
     bool version;       // -VERSION or --version
     bool flag_list;     // -FLAGLIST
+    bool strict;        // -STRICT: exit status 2 when a named file could not be opened or was refused
+    bool colour_key;    // -KEY: the legends start with each SV label in its trace's colour
+    bool fit;           // -FIT: start with the distance ranges fitted to the points in view
+    bool span;          // -T from to: start with that span of epochs
+    const char* span_from;  // -T's first value, null when it was missing
+    const char* span_to;    // -T's second value, null when it was missing
 };
 
 // Runs the option pass over argv[1] .. argv[argc - 1], upper-casing options in
-// place. consumed[i] becomes true for every argument taken as a -S or -D value.
+// place. consumed[i] becomes true for every argument taken as an option's value.
 start_actions read_options(int argc, char** argv, std::vector<bool>& consumed);
 

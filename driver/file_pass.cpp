@@ -208,6 +208,14 @@ std::size_t usable_cores()
 
 }  // namespace
 
+int file_argument_count(int argc, char** argv, const std::vector<bool>& consumed)
+{
+    int count = 0;
+    for (int i = 1; i < argc; ++i)
+        count += names_file(i, argv, consumed) ? 1 : 0;
+    return count;
+}
+
 int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_list* list)
 {
     std::vector<const char*> names;

@@ -12,3 +12,6 @@
 // standard error exactly as loading them one by one writes it, the end of
 // the program for lack of memory included. With one core they load one by one.
 int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_list* list);
+
+// How many arguments name files (neither an option nor an option's value).
+int file_argument_count(int argc, char** argv, const std::vector<bool>& consumed);

@@ -10,12 +10,16 @@
 #include "driver/flag_list.h"
 #include "driver/help_text.h"
 #include "driver/key_loop.h"
+#include "driver/zoom.h"
 #include "io/options.h"
 #include "io/plot_list.h"
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
+#include "hardcopy/vector_dump.h"
 #include "platform/graphics.h"
+#include "platform/output_file.h"
 #include "platform/print_screen.h"
+#include "platform/window.h"
 #include "plot/flags.h"
 #include "plot/screen.h"
 
@@ -31,7 +35,8 @@ int drovik_run(int argc, char** argv)
     if (print_help_or_version(actions))
         return 0;
 
-    if (load_files(argc, argv, consumed, &list) == 0) {
+    const int loaded = load_files(argc, argv, consumed, &list);
+    if (loaded == 0) {
         std::printf("No files to plot\n");
         print_version_line();
         return -1 & 0xff;
@@ -46,8 +51,20 @@ int drovik_run(int argc, char** argv)
     if (y_together == 1)
         plt_common_y_range(list);
 
+    plot_view view = whole_view;
+    if (actions.span)
+        view = zoom_start_span(list, view, actions.span_from, actions.span_to);
+    if (actions.fit)
+        view.fit = 1;
+    if (actions.colour_key)
+        view.colour_key = 1;
+
+    vector_dump_start();
     // Whatever was printed so far belongs before the screen opens.
     std::fflush(stdout);
+    if (screen_columns != screen_width || screen_rows != screen_height)
+        graphics_set_size(screen_columns, screen_rows);
+    window_follow_size(screen_follows_window == 1);
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, ".");
@@ -59,20 +76,25 @@ int drovik_run(int argc, char** argv)
         return 1;
     }
 
-    plt_draw_screen(list);
+    plt_draw_screen(list, view);
     plt_draw_flags(list);
 
     if (actions.show_all)
-        plt_select(list, SELECT_ALL);
+        plt_select(list, SELECT_ALL, view);
     if (actions.print_screen)
-        print_screen();
-    if (actions.dump)
+        print_screen_named(print_prefix);
+    if (actions.dump) {
         plt_dump_screen();
+        plt_dump_vector_pages(list);
+    }
 
     if (!actions.quit)
-        run_key_loop(list);
+        run_key_loop(list, view);
 
     closegraph();
     print_version_line();
-    return 0;
+    // -STRICT: a file named on the command line that did not load, or an
+    // output that was refused or could not be written, marks the run.
+    const bool file_failed = loaded < file_argument_count(argc, argv, consumed) || output_failure_count() > 0;
+    return actions.strict && file_failed ? 2 : 0;
 }

@@ -130,13 +130,26 @@ std::string ps_page_text(bool new_file)
     text.resize(rows_start + height * row_length);
     const std::uint8_t* screen = graphics_framebuffer();
     for (int y = 0; y < height; ++y)
-        ps_format_row(screen + y * screen_width, width, depth, text.data() + rows_start + y * row_length);
+        ps_format_row(screen + std::size_t(y) * width, width, depth, text.data() + rows_start + y * row_length);
     text += lines_close_text;
     text += new_file ? transfer_text : white_sheet_text;
     text += counter_text;
-    char image_line[96];
-    std::snprintf(image_line, sizeof image_line, "%d %d %d [%d 0 0 %d 0 %d] {get_array inc_k} image\n",
-                  width, height, depth, width, -height, height);
+    char image_line[160];
+    if (std::int64_t{width} * 480 == std::int64_t{height} * 640) {
+        std::snprintf(image_line, sizeof image_line, "%d %d %d [%d 0 0 %d 0 %d] {get_array inc_k} image\n",
+                      width, height, depth, width, -height, height);
+    } else {
+        // The sheet's box has the 640 x 480 screen's shape; a screen of
+        // another shape keeps its own, shrunk along one side and centred in
+        // the box, by the image's matrix.
+        const double wider = (double(width) / height) / (640.0 / 480.0);
+        const double across = wider > 1.0 ? 1.0 : wider;
+        const double down = wider > 1.0 ? 1.0 / wider : 1.0;
+        const double left = (1.0 - across) / 2.0, bottom = (1.0 - down) / 2.0;
+        std::snprintf(image_line, sizeof image_line, "%d %d %d [%.6g 0 0 %.6g %.6g %.6g] {get_array inc_k} image\n",
+                      width, height, depth, width / across, -height / down, 0.0 - width * left / across,
+                      height * (bottom + down) / down);
+    }
     text += image_line;
     text += page_end_text;
     return text;

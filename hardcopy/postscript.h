@@ -1,5 +1,6 @@
 // The PostScript hard copy: writes the screen, pixel by pixel, as one page of
-// one grey-scale image into "drovik.ps" in the current directory. The first
+// one grey-scale image into the file -PS names ("drovik.ps" in the current
+// directory unless told otherwise: ps_file_name, io/options.h). The first
 // dump into a missing file writes the header and the definitions the pages
 // rely on; every later dump, in this run or a later one, appends one page.
 //
@@ -10,13 +11,15 @@
 // bits down, leftmost pixel first, each row padded to a whole byte. The
 // first page also sets a transfer that inverts every grey, so the black
 // screen prints white; its translate, scale and rotate stay in force for the
-// pages appended after it, each of which first paints its sheet white. Lines
-// end in a plain line feed.
+// pages appended after it, each of which first paints its sheet white. The
+// picture fills a box of the 640 x 480 screen's shape; a screen of another
+// shape (-SCREEN) is shrunk along one side within it, centred, by the image's
+// matrix. Lines end in a plain line feed.
 //
-// drovik.ps is only ever a regular file, never followed through a link. A
+// The file is only ever a regular file, never followed through a link. A
 // dump holds a lock on it from finding it empty or not until its page is in,
 // so runs in one directory each add whole pages, and a page that cannot be
-// written whole is taken back.
+// written whole is taken back (platform/output_file.h).
 //
 //   plt_dump_screen()               the file: create or extend a regular file
 //   ps_remove_dump_file()           -RMPS: delete the file, or a link of that name
@@ -28,16 +31,17 @@
 #include <cstdint>
 #include <string>
 
+// The file's name without -PS.
 constexpr const char* dump_file_name = "drovik.ps";
 
-// Writes or extends drovik.ps with the current screen; the screen is unchanged.
-// Prints "Could not open drovik.ps in plt_dump_screen" on standard error when
-// the file cannot be opened or is no regular file (a link, a FIFO, a device,
-// a directory), and "Could not write drovik.ps in plt_dump_screen" when the
-// writing failed (a full disk).
+// Writes or extends the PostScript file with the current screen; the screen is
+// unchanged. Prints "Could not open drovik.ps in plt_dump_screen" (with the
+// file's name) on standard error when the file cannot be opened or is no
+// regular file (a link, a FIFO, a device, a directory), and "Could not write
+// drovik.ps in plt_dump_screen" when the writing failed (a full disk).
 void plt_dump_screen();
 
-// Deletes drovik.ps when it is a regular file or a symbolic link (the link
+// Deletes the PostScript file when it is a regular file or a symbolic link (the link
 // itself); anything else of that name, or none, is left alone.
 void ps_remove_dump_file();
 

@@ -5,6 +5,7 @@
 
 #include "io/named_epochs.h"
 #include "io/number_scan.h"
+#include "io/options.h"
 
 namespace {
 
@@ -61,10 +62,15 @@ std::int16_t io_read_compact3(trace_reader& r)
         if (!(std::fabs(epoch) <= 16777216.0))
             return io_refuse_line(reading, layout, "seconds too far from the start for their epoch");
         reading.epoch = float(epoch);
-        reading.epoch_offset = std::int64_t(epoch) - 1;
+        // Its turn in the decimation, counted from epoch 1 across the gaps.
+        const std::int64_t from_first = std::int64_t(epoch) - 1;
+        reading.decimation = static_cast<std::int16_t>((from_first % decimate_step + decimate_step) % decimate_step + 1);
         return 1;
     };
-    if (io_read_named_data(r, layout, learn_seconds, pass_seconds) == -1)
+    // Only averaging and decimation need the epochs' numbers, and those
+    // wait for the interval; without them the first reading counts as well.
+    const bool count_while_learning = smooth_count == 1 && decimate_step == 1;
+    if (io_read_named_data(r, layout, learn_seconds, pass_seconds, count_while_learning) == -1)
         return -1;
     io_set_plot_times(r.filled, r.times, true, 1.0, interval());
     return 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/messages.h"
 #include "io/number_scan.h"
 #include "io/text_scan.h"
 
@@ -54,6 +55,24 @@ const char* next_name(trace_reader& r, std::int16_t* position)
     return r.token;
 }
 
+// Whether the first reading counts too: the trace table and the working
+// state are there from its start.
+bool counting(const trace_reader& r)
+{
+    return r.state.trace_indices != nullptr;
+}
+
+// The next trace of a plot whose first reading counts.
+void add_trace(trace_reader& r, const trace_header& named)
+{
+    const int i = r.filled->trace_count;
+    trace_header& trace = r.filled->traces[i];
+    std::memcpy(trace.name, named.name, sizeof trace.name);
+    trace.sv = named.sv;
+    io_start_trace(r, i);
+    r.filled->trace_count = static_cast<std::int16_t>(i + 1);
+}
+
 }  // namespace
 
 std::int32_t io_sv_name_key(const char* name)
@@ -92,16 +111,23 @@ std::int16_t io_learn_epoch_names(trace_reader& r, sv_name_table* names, std::in
             std::snprintf(wrong, sizeof wrong, "SV name '%s' is not a letter and digits", name);
             return io_refuse_line(r, layout, wrong);
         }
+        if (names->trace_of_key[key] == 0) {
+            if (names->named.size() == most_traces)
+                return io_refuse_line(r, layout, "more SV names than a plot holds");
+            trace_header named{};
+            std::memcpy(named.name, name, std::strlen(name) + 1);
+            named.sv = name_number(name);
+            names->named.push_back(named);
+            names->trace_of_key[key] = std::int32_t(names->named.size());
+            if (counting(r))
+                add_trace(r, named);
+        }
+        if (counting(r)) {
+            const int trace = names->trace_of_key[key] - 1;
+            r.state.trace_indices[listed] = static_cast<std::int16_t>(trace);
+            r.state.sv_numbers[listed] = r.filled->traces[trace].sv;
+        }
         ++listed;
-        if (names->trace_of_key[key] != 0)
-            continue;
-        if (names->named.size() == most_traces)
-            return io_refuse_line(r, layout, "more SV names than a plot holds");
-        trace_header named{};
-        std::memcpy(named.name, name, std::strlen(name) + 1);
-        named.sv = name_number(name);
-        names->named.push_back(named);
-        names->trace_of_key[key] = std::int32_t(names->named.size());
     }
     if (count < 0 ? listed != 0 : listed != count) {
         std::snprintf(wrong, sizeof wrong, "count %d disagrees with the %d names", count, int(listed));
@@ -135,6 +161,15 @@ std::int16_t io_name_traces(trace_reader& r, const sv_name_table& names)
 {
     if (names.named.empty())
         return io_refuse(r, "No SVs named in the epoch lines");
+    r.filled->named_svs = 1;
+    // Counted while learnt: the table is there, and the messages held back come now.
+    if (counting(r)) {
+        io_print("%d SV's found\n", r.filled->trace_count);
+        r.filled->traces[0].shown = 1;
+        io_print("Will now count data points in file\n");
+        io_print_held_stars(r);
+        return 1;
+    }
     const std::int16_t trace_count = static_cast<std::int16_t>(names.named.size());
     io_allocate_traces_and_state(r, trace_count, names.most_listed > 0 ? names.most_listed : 1);
     for (int i = 0; i < trace_count; ++i) {

@@ -76,7 +76,9 @@ struct plot {
     std::int16_t trace_count;  // SV entries in the header line, or names in the epoch lines; at least 1 once loaded
     trace_header* traces;      // owned: trace_count traces in header-line order, or the names' order of first appearance
     box screen_box;            // the panel in pixels, set by every full redraw
-    box world_box;             // the data range (epochs, metres), widened where empty
+    box world_box;             // the data range (epochs, metres), widened where empty; what the view shows of it
+    box data_box;              // the whole data range while world_box shows a zoomed or fitted view (plot/view.h)
+    std::int16_t viewed;       // 1: world_box and the axes show such a view and data_box holds the whole; else 0
     axis time_axis;            // x: "TIME" in "epochs"
     axis distance_axis;        // y: "DISTANCE" in "mm", "cm", "m" or "km"
     std::int16_t named_svs;    // 1: the file names its SVs (COMPACT2, COMPACT3) and the legend shows the names

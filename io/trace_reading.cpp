@@ -14,9 +14,29 @@ namespace {
 constexpr const char* working_label = "io_rdfl temp";
 
 template <typename T>
-T* working_array(std::int32_t count)
+T* working_array(const trace_reader& r, std::int32_t count)
 {
+    // The named layouts' tables have room for every trace a plot can hold.
+    if (r.checked_layout != nullptr)
+        return static_cast<T*>(labelled_calloc_big(std::size_t(count), sizeof(T), working_label));
     return static_cast<T*>(labelled_calloc(std::size_t(count), sizeof(T), working_label));
+}
+
+// The working state for trace_count traces and listed_capacity on one epoch line.
+void allocate_state(trace_reader& r, std::int32_t trace_count, std::int32_t listed_capacity)
+{
+    reader_state& s = r.state;
+    s.value_count = working_array<std::int16_t>(r, trace_count);
+    s.point_count = working_array<std::int16_t>(r, trace_count);
+    s.flag_count = working_array<std::int16_t>(r, trace_count);
+    s.warned = working_array<std::int16_t>(r, trace_count);
+    s.group_count = working_array<std::int16_t>(r, trace_count);
+    s.trace_indices = working_array<std::int16_t>(r, listed_capacity);
+    s.sv_numbers = working_array<std::int16_t>(r, listed_capacity);
+    s.last_epoch = working_array<float>(r, trace_count);
+    s.counted_values = working_array<std::int32_t>(r, trace_count);
+    s.counted_points = working_array<std::int32_t>(r, trace_count);
+    s.counted_flags = working_array<std::int32_t>(r, trace_count);
 }
 
 void add_count(std::int16_t& counter, int added)
@@ -155,7 +175,10 @@ void count_next_token(trace_reader& r, std::int16_t& position, int i)
     position = static_cast<std::int16_t>(position + length);
     const int flags = static_cast<int>(sum & 255);
     if (sum >= star_weight && s.warned[i] != 0) {
-        io_print_error("*'s in data! sv %d\n", r.filled->traces[i].sv);
+        if (r.holding_stars)
+            r.held_stars.push_back(r.filled->traces[i].sv);
+        else
+            io_print_error("*'s in data! sv %d\n", r.filled->traces[i].sv);
         s.warned[i] = 0;
     }
     add_count(s.flag_count[i], flags);
@@ -364,18 +387,22 @@ void io_allocate_traces_and_state(trace_reader& r, std::int16_t trace_count, std
     // Set together with the table, so that discarding a plot after any later
     // failure finds every array attached to it.
     filled->trace_count = trace_count;
-    reader_state& s = r.state;
-    s.value_count = working_array<std::int16_t>(trace_count);
-    s.point_count = working_array<std::int16_t>(trace_count);
-    s.flag_count = working_array<std::int16_t>(trace_count);
-    s.warned = working_array<std::int16_t>(trace_count);
-    s.group_count = working_array<std::int16_t>(trace_count);
-    s.trace_indices = working_array<std::int16_t>(listed_capacity);
-    s.sv_numbers = working_array<std::int16_t>(listed_capacity);
-    s.last_epoch = working_array<float>(trace_count);
-    s.counted_values = working_array<std::int32_t>(trace_count);
-    s.counted_points = working_array<std::int32_t>(trace_count);
-    s.counted_flags = working_array<std::int32_t>(trace_count);
+    allocate_state(r, trace_count, listed_capacity);
+}
+
+void io_allocate_room_for_traces(trace_reader& r, std::int32_t capacity)
+{
+    r.filled->traces =
+        static_cast<trace_header*>(labelled_calloc_big(std::size_t(capacity), sizeof(trace_header), "trace header"));
+    allocate_state(r, capacity, capacity);
+}
+
+void io_print_held_stars(trace_reader& r)
+{
+    for (std::int16_t sv : r.held_stars)
+        io_print_error("*'s in data! sv %d\n", sv);
+    r.held_stars.clear();
+    r.holding_stars = false;
 }
 
 void io_release_state(trace_reader& r)
@@ -395,17 +422,20 @@ void io_release_state(trace_reader& r)
     s = reader_state{};
 }
 
+void io_start_trace(trace_reader& r, int i)
+{
+    r.state.last_epoch[i] = float(r.first_epoch - 1.0);
+    r.state.warned[i] = 1;
+    trace_header& trace = r.filled->traces[i];
+    trace.point_count = 0;
+    trace.flag_count = 0;
+    trace.shown = 0;
+}
+
 void io_start_traces(trace_reader& r)
 {
-    reader_state& s = r.state;
-    for (int i = 0; i < r.filled->trace_count; ++i) {
-        s.last_epoch[i] = float(r.first_epoch - 1.0);
-        s.warned[i] = 1;
-        trace_header& trace = r.filled->traces[i];
-        trace.point_count = 0;
-        trace.flag_count = 0;
-        trace.shown = 0;
-    }
+    for (int i = 0; i < r.filled->trace_count; ++i)
+        io_start_trace(r, i);
     r.filled->traces[0].shown = 1;
 }
 
@@ -503,7 +533,7 @@ void io_begin_section(trace_reader& r)
 {
     r.count_in_force = 0;
     r.epoch = r.first_epoch;
-    r.epoch_offset = 0;
+    r.decimation = 1;
 }
 
 template <bool storing>
@@ -511,11 +541,14 @@ std::int16_t io_take_epoch(trace_reader& r)
 {
     reader_state& s = r.state;
     // Every decimate_step-th epoch from the first is taken.
-    if ((r.epoch_offset + 1) % decimate_step == 0) {
+    if (r.decimation == decimate_step) {
+        r.decimation = 1;
         if constexpr (!storing) {
             for (int k = 0; k < r.count_in_force; ++k) {
                 add_one(s.value_count[s.trace_indices[k]]);
-                add_one(s.counted_values[s.trace_indices[k]]);
+                // Only 32-bit counts print the true number of values.
+                if (r.big)
+                    add_one(s.counted_values[s.trace_indices[k]]);
                 average_value<false>(r, s.trace_indices[k]);
             }
         }
@@ -539,12 +572,13 @@ std::int16_t io_take_epoch(trace_reader& r)
         } else {
             count_value_line(r);
         }
-    } else if (r.count_in_force > 0) {
-        io_reader_line(r);
+    } else {
+        if (r.count_in_force > 0)
+            io_reader_line(r);
+        ++r.decimation;
     }
     io_reader_line(r);
     r.epoch = float(r.epoch + 1.0);
-    ++r.epoch_offset;
     return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "io/plot.h"
 #include "io/text_scan.h"
@@ -47,7 +48,7 @@ struct trace_reader {
     std::int16_t count_in_force;
     float epoch;                 // the current epoch number
     float first_epoch;
-    std::int64_t epoch_offset;   // epochs from the first one, for the decimation
+    std::int16_t decimation;     // the current epoch's turn, 1 to decimate_step: taken at decimate_step
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
     std::fpos_t data_start;      // where the first epoch line starts
     std::int64_t data_line;      // its line number
@@ -56,6 +57,8 @@ struct trace_reader {
     const char* checked_layout;  // the layout whose value lines the second pass refuses when they hold
                                  // fewer or more values than listed; null for COMPACT, which reads them as they come
     time_header times;           // what the skipped header lines said about the times
+    bool holding_stars;          // the "*" warnings wait in held_stars (a named layout counting while it learns its names)
+    std::vector<std::int16_t> held_stars;  // the SV numbers of the warnings held, in their order
 };
 
 // Reads the next line into line and counts it; returns its length (0 for an
@@ -81,6 +84,16 @@ void io_copy_file_name(plot* filled, const char* file_name);
 // The trace table of trace_count traces and the working state, with room for
 // listed_capacity traces on one epoch line; prints "%d SV's found\n".
 void io_allocate_traces_and_state(trace_reader& r, std::int16_t trace_count, std::int32_t listed_capacity);
+
+// A trace table and working state with room for capacity traces (a named
+// layout learning its names while it counts), trace_count 0; no message.
+void io_allocate_room_for_traces(trace_reader& r, std::int32_t capacity);
+
+// Trace i's state before the first pass.
+void io_start_trace(trace_reader& r, int i);
+
+// Prints the "*" warnings held back, in their order.
+void io_print_held_stars(trace_reader& r);
 
 // Releases the working state.
 void io_release_state(trace_reader& r);

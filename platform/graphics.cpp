@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "platform/font8x8.h"
+#include "platform/page_record.h"
 
 namespace {
 
-// The screen row by row from the top, one colour number per pixel.
-std::uint8_t framebuffer[screen_height * screen_width];
+// The screen row by row from the top, one colour number per pixel, and its
+// size; the rows follow each other without a gap.
+std::vector<std::uint8_t> pixels(std::size_t{screen_width} * screen_height);
+std::uint8_t* framebuffer = pixels.data();
+int frame_width = screen_width;    // columns
+int frame_height = screen_height;  // rows
 
 struct device_state {
     int colour = 15;       // of lines and text
@@ -22,18 +27,20 @@ struct device_state {
     int y = 0;
 };
 
-device_state device;
+// One per thread, as a pen is: threads that draw into parts of the screen
+// apart from each other each have their own colour and position.
+thread_local device_state device;
 
 inline bool on_screen(int x, int y)
 {
-    return static_cast<unsigned>(x) < static_cast<unsigned>(screen_width) &&
-           static_cast<unsigned>(y) < static_cast<unsigned>(screen_height);
+    return static_cast<unsigned>(x) < static_cast<unsigned>(frame_width) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(frame_height);
 }
 
 inline void set_pixel(int x, int y, int colour)
 {
     if (on_screen(x, y))
-        framebuffer[y * screen_width + x] = static_cast<std::uint8_t>(colour & 15);
+        framebuffer[y * frame_width + x] = static_cast<std::uint8_t>(colour & 15);
 }
 
 // Bresenham's line, both ends included. Lines wholly off one side of the
@@ -42,8 +49,8 @@ inline void set_pixel(int x, int y, int colour)
 void draw_line(int x0, int y0, int x1, int y1, int colour)
 {
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) ||
-        (x0 >= screen_width && x1 >= screen_width) ||
-        (y0 >= screen_height && y1 >= screen_height))
+        (x0 >= frame_width && x1 >= frame_width) ||
+        (y0 >= frame_height && y1 >= frame_height))
         return;
     const std::int64_t dx = std::llabs(std::int64_t{x1} - x0);
     const std::int64_t dy = -std::llabs(std::int64_t{y1} - y0);
@@ -78,7 +85,7 @@ void fill_polygon(int point_count, const int* corners, int colour)
         bottom = std::max(bottom, corners[2 * i + 1]);
     }
     top = std::max(top, 0);
-    bottom = std::min(bottom, screen_height - 1);
+    bottom = std::min(bottom, frame_height - 1);
     std::vector<double> crossings;
     crossings.reserve(static_cast<std::size_t>(point_count));
     for (int y = top; y <= bottom; ++y) {
@@ -95,9 +102,9 @@ void fill_polygon(int point_count, const int* corners, int colour)
             // Clamped while still in double: a crossing far off-screen would
             // not fit an int.
             const double from = std::max(0.0, std::ceil(crossings[k]));
-            const double to = std::min(screen_width - 1.0, std::floor(crossings[k + 1]));
+            const double to = std::min(frame_width - 1.0, std::floor(crossings[k + 1]));
             if (from <= to)
-                std::memset(&framebuffer[y * screen_width + static_cast<int>(from)], colour & 15,
+                std::memset(&framebuffer[y * frame_width + static_cast<int>(from)], colour & 15,
                             static_cast<std::size_t>(to - from) + 1);
         }
     }
@@ -118,12 +125,12 @@ bool fill_rectangle(int point_count, const int* c, int colour)
     if (!rows_first && !columns_first)
         return false;
     const int left = std::max(std::min(c[0], c[4]), 0);
-    const int right = std::min(std::max(c[0], c[4]), screen_width - 1);
+    const int right = std::min(std::max(c[0], c[4]), frame_width - 1);
     const int top = std::max(std::min(c[1], c[5]), 0);
-    const int end = std::min(std::max(c[1], c[5]), screen_height);
+    const int end = std::min(std::max(c[1], c[5]), frame_height);
     if (left <= right)
         for (int y = top; y < end; ++y)
-            std::memset(&framebuffer[y * screen_width + left], colour & 15,
+            std::memset(&framebuffer[y * frame_width + left], colour & 15,
                         static_cast<std::size_t>(right - left) + 1);
     return true;
 }
@@ -132,12 +139,12 @@ bool fill_rectangle(int point_count, const int* c, int colour)
 
 int getmaxx()
 {
-    return screen_width - 1;
+    return frame_width - 1;
 }
 
 int getmaxy()
 {
-    return screen_height - 1;
+    return frame_height - 1;
 }
 
 void setcolor(int colour)
@@ -169,14 +176,18 @@ struct short_line_steps {
     int middle;
     int last;
 };
-constexpr auto short_lines = [] {
+std::array<short_line_steps, 25> short_lines_for(int row_length)
+{
     std::array<short_line_steps, 25> steps{};
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
-            steps[(dx + 2) * 5 + dy + 2] = {((dy > 0) - (dy < 0)) * screen_width + (dx > 0) - (dx < 0),
-                                            dy * screen_width + dx};
+            steps[(dx + 2) * 5 + dy + 2] = {((dy > 0) - (dy < 0)) * row_length + (dx > 0) - (dx < 0),
+                                            dy * row_length + dx};
     return steps;
-}();
+}
+
+// Made again whenever the screen's frame_width changes.
+std::array<short_line_steps, 25> short_lines = short_lines_for(screen_width);
 
 // Whether a line reaches at most two pixels either way: then its at most
 // three pixels are set directly, the same ones draw_line sets.
@@ -198,7 +209,7 @@ inline std::uint8_t* draw_short_line(std::uint8_t* first, int dx, int dy, std::u
 // The framebuffer address of an on-screen pixel, set in the colour.
 inline std::uint8_t* set_first_pixel(int x, int y, std::uint8_t colour)
 {
-    std::uint8_t* first = &framebuffer[y * screen_width + x];
+    std::uint8_t* first = &framebuffer[y * frame_width + x];
     *first = colour;
     return first;
 }
@@ -214,6 +225,8 @@ void lineto(int x, int y)
     device.x = x;
     device.y = y;
     const auto colour = static_cast<std::uint8_t>(device.colour);
+    if (page_recording) [[unlikely]]
+        page_record_line(x0, y0, x, y, colour);
     if (on_screen(x0, y0) && on_screen(x, y) && short_line(x - x0, y - y0))
         draw_short_line(set_first_pixel(x0, y0, colour), x - x0, y - y0, colour);
     else
@@ -223,9 +236,11 @@ void lineto(int x, int y)
 void fill_point_square(int x, int y)
 {
     const auto colour = static_cast<std::uint8_t>(device.colour);
-    if (x >= 1 && x < screen_width - 1 && y >= 1 && y < screen_height - 1) {
-        std::uint8_t* middle = &framebuffer[y * screen_width + x];
-        for (std::uint8_t* row : {middle - screen_width, middle, middle + screen_width}) {
+    if (page_recording) [[unlikely]]
+        page_record_square(x, y, colour);
+    if (x >= 1 && x < frame_width - 1 && y >= 1 && y < frame_height - 1) {
+        std::uint8_t* middle = &framebuffer[y * frame_width + x];
+        for (std::uint8_t* row : {middle - frame_width, middle, middle + frame_width}) {
             row[-1] = colour;
             row[0] = colour;
             row[1] = colour;
@@ -246,10 +261,15 @@ void fillpoly(int point_count, const int* corners)
 {
     if (point_count < 2 || corners == nullptr)
         return;
+    if (page_recording) [[unlikely]]
+        page_record_fill(point_count, corners, device.fill_colour, getmaxx() + 1, getmaxy() + 1);
     if (!fill_rectangle(point_count, corners, device.fill_colour))
         fill_polygon(point_count, corners, device.fill_colour);
     for (int i = 0; i < point_count; ++i) {
         const int j = (i + 1) % point_count;
+        if (page_recording) [[unlikely]]
+            page_record_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
+                             device.colour);
         draw_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
                   device.colour);
     }
@@ -287,7 +307,7 @@ constexpr auto glyph_row_masks = [] {
 void write_whole_glyph(std::uint8_t* cell, const std::uint8_t* glyph, int colour)
 {
     const std::uint64_t pattern = 0x0101010101010101ull * static_cast<std::uint8_t>(colour);
-    for (int row = 0; row < font_glyph_size; ++row, cell += screen_width) {
+    for (int row = 0; row < font_glyph_size; ++row, cell += frame_width) {
         const std::uint64_t mask = glyph_row_masks[glyph[row]];
         std::uint64_t pixels;
         std::memcpy(&pixels, cell, sizeof pixels);
@@ -302,17 +322,19 @@ void outtextxy(int x, int y, const char* text)
 {
     // Text wholly above or below the screen sets nothing; rows are then also
     // safe from overflow near the ends of the int range.
-    if (y <= -font_glyph_size || y >= screen_height)
+    if (y <= -font_glyph_size || y >= frame_height)
         return;
+    if (page_recording) [[unlikely]]
+        page_record_text(x, y, text, device.colour);
     for (long long left = x; *text != '\0'; ++text, left += font_glyph_size) {
-        if (left >= screen_width)
+        if (left >= frame_width)
             break;
         if (left <= -font_glyph_size)
             continue;
         const std::uint8_t* glyph = font8x8_glyph(static_cast<unsigned char>(*text));
-        if (left >= 0 && left + font_glyph_size <= screen_width && y >= 0 &&
-            y + font_glyph_size <= screen_height) {
-            write_whole_glyph(&framebuffer[y * screen_width + left], glyph, device.colour);
+        if (left >= 0 && left + font_glyph_size <= frame_width && y >= 0 &&
+            y + font_glyph_size <= frame_height) {
+            write_whole_glyph(&framebuffer[y * frame_width + left], glyph, device.colour);
             continue;
         }
         for (int row = 0; row < font_glyph_size; ++row)
@@ -324,11 +346,13 @@ void outtextxy(int x, int y, const char* text)
 
 int getpixel(int x, int y)
 {
-    return on_screen(x, y) ? framebuffer[y * screen_width + x] : 0;
+    return on_screen(x, y) ? framebuffer[y * frame_width + x] : 0;
 }
 
 void putpixel(int x, int y, int colour)
 {
+    if (page_recording) [[unlikely]]
+        page_record_line(x, y, x, y, colour);
     set_pixel(x, y, colour);
 }
 
@@ -339,10 +363,22 @@ const std::uint8_t* graphics_framebuffer()
 
 void graphics_reset()
 {
-    std::memset(framebuffer, 0, sizeof framebuffer);
+    std::fill(pixels.begin(), pixels.end(), 0);
+    page_record_clear();
     device.colour = 15;
     device.fill_colour = 15;
     device.x = 0;
     device.y = 0;
 }
 
+void graphics_set_size(int columns, int rows)
+{
+    columns = std::clamp(columns, screen_min_width, screen_max_side);
+    rows = std::clamp(rows, screen_min_height, screen_max_side);
+    pixels.assign(std::size_t(columns) * std::size_t(rows), 0);
+    pixels.shrink_to_fit();
+    framebuffer = pixels.data();
+    frame_width = columns;
+    frame_height = rows;
+    short_lines = short_lines_for(frame_width);
+}

@@ -1,4 +1,5 @@
-// The graphics device: one 640 x 480 screen of 16 colours held in memory as a
+// The graphics device: one screen of 16 colours, 640 x 480 unless told
+// otherwise (-SCREEN, or the window it follows), held in memory as a
 // framebuffer of colour numbers. Every drawing operation writes into the
 // framebuffer and clips to the screen, so no coordinate reaches memory outside
 // it. Whether the framebuffer is also shown in a window is the window's
@@ -8,8 +9,13 @@
 
 #include <cstdint>
 
+// The screen's size until graphics_set_size changes it.
 constexpr int screen_width = 640;
 constexpr int screen_height = 480;
+// The sizes a screen may have, in pixels.
+constexpr int screen_min_width = 320;
+constexpr int screen_min_height = 240;
+constexpr int screen_max_side = 4096;
 
 // Driver number that asks initgraph to detect the display.
 constexpr int DETECT = 0;
@@ -34,8 +40,11 @@ const char* grapherrormsg(int code);
 void closegraph();
 
 /* Screen size */
-int getmaxx();  // 639
-int getmaxy();  // 479
+int getmaxx();  // the last column: 639 on the 640 x 480 screen
+int getmaxy();  // the last row: 479 on the 640 x 480 screen
+// Makes the screen columns x rows pixels (held within the sizes above) and
+// clears it to colour 0; colours, position and fill stay.
+void graphics_set_size(int columns, int rows);
 
 /* Colours */
 void setcolor(int colour);    // colour of lines and text, 0 to 15
@@ -72,7 +81,8 @@ int getpixel(int x, int y);  // colour number; 0 outside the screen
 void putpixel(int x, int y, int colour);
 
 /* Framebuffer access for the window, the print service and tests */
-// The screen, row by row from the top, one colour number per pixel.
+// The screen, row by row from the top, one colour number per pixel, each row
+// getmaxx() + 1 pixels long with no gap between rows.
 const std::uint8_t* graphics_framebuffer();
 // Fills the screen with colour 0 and puts colours, position and fill style
 // back to their start values.

@@ -14,9 +14,9 @@
 
 namespace {
 
-std::deque<unsigned char> keys;  // waiting keys, oldest first; grows as needed
-bool input_ended = false;        // standard input has ended: reads give Q
-key_decoder decoder{};           // a terminal sequence of standard input's, not yet complete
+std::deque<input_event> keys;  // waiting keys and pointer events, oldest first; grows as needed
+bool input_ended = false;      // standard input has ended: reads give Q
+key_decoder decoder{};         // a terminal sequence of standard input's, not yet complete
 
 // How long the rest of a terminal sequence may lag behind its ESC. A terminal
 // sends a key's sequence in one write, so this only matters over slow links;
@@ -78,18 +78,29 @@ void take_window_and_script_keys()
         take_standard_input(0);
 }
 
+input_event key_event(int key)
+{
+    return input_event{false, static_cast<unsigned char>(key), pointer_event{}};
+}
+
+void push_keys(const std::string& decoded)
+{
+    for (const char key : decoded)
+        keys.push_back(key_event(static_cast<unsigned char>(key)));
+}
+
 }  // namespace
 
-int read_key()
+input_event read_input()
 {
     for (;;) {
         if (!keys.empty()) {
-            const int key = keys.front();
+            const input_event next = keys.front();
             keys.pop_front();
-            return key;
+            return next;
         }
         if (input_ended)
-            return 'Q';
+            return key_event('Q');
         if (window_is_open())
             take_window_and_script_keys();
         else
@@ -97,15 +108,34 @@ int read_key()
     }
 }
 
+int read_key()
+{
+    for (;;) {
+        const input_event next = read_input();
+        if (!next.is_pointer)
+            return next.key;
+    }
+}
+
 void keyboard_push(int key)
 {
-    keys.push_back(static_cast<unsigned char>(key));
+    keys.push_back(key_event(key));
 }
 
 void keyboard_push_extended(int scan_code)
 {
-    keys.push_back(0);
-    keys.push_back(static_cast<unsigned char>(scan_code));
+    keys.push_back(key_event(0));
+    keys.push_back(key_event(scan_code));
+}
+
+void pointer_push(const pointer_event& event)
+{
+    if (event.action == POINTER_MOVE && !keys.empty() && keys.back().is_pointer &&
+        keys.back().pointer.action == POINTER_MOVE) {
+        keys.back().pointer = event;
+        return;
+    }
+    keys.push_back(input_event{true, 0, event});
 }
 
 void keyboard_end_of_input()
@@ -118,7 +148,7 @@ void keyboard_decode_input(const unsigned char* bytes, int count)
 {
     std::string decoded;
     key_decode(&decoder, bytes, count, &decoded);
-    keys.insert(keys.end(), decoded.begin(), decoded.end());
+    push_keys(decoded);
 }
 
 bool keyboard_sequence_pending()
@@ -130,7 +160,7 @@ void keyboard_flush_sequence()
 {
     std::string decoded;
     key_decode_flush(&decoder, &decoded);
-    keys.insert(keys.end(), decoded.begin(), decoded.end());
+    push_keys(decoded);
 }
 
 void keyboard_reset()

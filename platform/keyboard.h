@@ -16,12 +16,28 @@
 // ESC O ...) and gives those keys' scan codes, so that such a key never
 // arrives as a run of letters that the viewer would take as commands. Any
 // other ESC is the Escape key, and the bytes after it are keys of their own.
+//
+// The window's mouse events wait in the same buffer (platform/pointer.h);
+// read_input gives keys and pointer events in the order they came.
 #pragma once
 
+#include "platform/pointer.h"
 #include "platform/scan_codes.h"
 
 // The next key, 0 to 255, waiting (asleep, not polling) until one comes.
+// Pointer events waiting before it are passed over.
 int read_key();
+
+// One thing from the key buffer: a key, or a pointer event of the window.
+struct input_event {
+    bool is_pointer;        // true: pointer holds the event; false: key holds the key
+    int key;                // 0 to 255 as read_key gives it (an extended key's 0, then its scan code)
+    pointer_event pointer;  // the mouse's event, in screen pixels
+};
+
+// The next key or pointer event, waiting (asleep) until one comes. The end
+// of standard input reads as the key Q, as with read_key.
+input_event read_input();
 
 // Appends a key to the buffer, as the window does with its key events.
 void keyboard_push(int key);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/output_file.h"
 #include "platform/shared_library.h"
 
 const unsigned display_palette[16] = {
@@ -25,7 +26,7 @@ namespace {
 // the png_ prefix.
 #define PNG_FUNCTIONS_USED(F)                                                                  \
     F(create_write_struct) F(create_info_struct) F(destroy_write_struct) F(get_error_ptr)      \
-    F(init_io) F(set_IHDR) F(set_PLTE) F(write_info) F(write_row) F(write_end)
+    F(set_write_fn) F(get_io_ptr) F(set_IHDR) F(set_PLTE) F(write_info) F(write_row) F(write_end)
 
 struct png_library {
 #define PNG_FUNCTION_MEMBER(name) decltype(&png_##name) name;
@@ -56,10 +57,6 @@ bool png_load(std::string& reason)
     return true;
 }
 
-// Names drovik-001.png to drovik-999.png, then drovik-1000.png and on, up to
-// this many prints in one directory.
-constexpr int last_print_number = 9999;
-
 // Where libpng's error handler leaves its reason before it jumps back.
 struct png_failure {
     std::jmp_buf jump;
@@ -80,9 +77,19 @@ void report(const char* path, const char* reason)
     std::fprintf(stderr, "Could not write picture '%s': %s\n", path, reason);
 }
 
-// Writes the screen as an 8-bit paletted PNG of the 16 display colours. No
-// object with a destructor may live here: libpng's errors leave by longjmp.
-bool write_png(std::FILE* stream, png_failure* failure)
+// libpng hands the picture over piece by piece; it is kept whole in memory
+// until it is written out.
+void append_to_picture(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_calls.get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void no_flush(png_structp) {}
+
+// Encodes the screen as an 8-bit paletted PNG of the 16 display colours,
+// at the screen's size. No object with a destructor may live here: libpng's
+// errors leave by longjmp.
+bool encode_png(std::string* picture, png_failure* failure)
 {
     png_structp png = png_calls.create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_png_error,
                                               on_png_warning);
@@ -100,8 +107,10 @@ bool write_png(std::FILE* stream, png_failure* failure)
         png_calls.destroy_write_struct(&png, &info);
         return false;
     }
-    png_calls.init_io(png, stream);
-    png_calls.set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE,
+    png_calls.set_write_fn(png, picture, append_to_picture, no_flush);
+    const int width = getmaxx() + 1;
+    const int height = getmaxy() + 1;
+    png_calls.set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
     for (int i = 0; i < 16; ++i) {
@@ -112,85 +121,80 @@ bool write_png(std::FILE* stream, png_failure* failure)
     png_calls.set_PLTE(png, info, colours, 16);
     png_calls.write_info(png, info);
     const std::uint8_t* framebuffer = graphics_framebuffer();
-    for (int y = 0; y < screen_height; ++y)
-        png_calls.write_row(png, framebuffer + y * screen_width);
+    for (int y = 0; y < height; ++y)
+        png_calls.write_row(png, framebuffer + y * width);
     png_calls.write_end(png, info);
     png_calls.destroy_write_struct(&png, &info);
     return true;
 }
 
-// Writes the picture to an open stream and closes it; on failure says why on
-// standard error and, if this service created the file, removes it unfinished.
-int write_and_close(std::FILE* stream, const char* path, bool created_here)
+// The screen's picture, or false with the reason on standard error.
+bool picture_of_screen(const char* path, std::string* picture)
 {
+    std::string reason;
+    if (!png_load(reason)) {
+        if (path != nullptr)
+            report(path, reason.c_str());
+        else
+            std::fprintf(stderr, "Could not write picture: %s\n", reason.c_str());
+        return false;
+    }
     png_failure failure{};
-    errno = 0;
-    bool written = write_png(stream, &failure);
-    // A short write shows as libpng's "Write Error"; the system's reason is
-    // more useful then.
-    if (!written && errno != 0)
-        std::snprintf(failure.reason, sizeof failure.reason, "%s", std::strerror(errno));
-    if (std::fclose(stream) != 0 && written) {
-        written = false;
-        std::snprintf(failure.reason, sizeof failure.reason, "%s", std::strerror(errno));
+    if (!encode_png(picture, &failure)) {
+        report(path != nullptr ? path : "", failure.reason);
+        return false;
     }
-    if (!written) {
-        report(path, failure.reason);
-        if (created_here)
-            std::remove(path);
-        return -1;
-    }
-    return 0;
+    return true;
 }
 
 }  // namespace
 
 int print_screen_to(const char* path)
 {
-    std::string reason;
-    if (!png_load(reason)) {
-        report(path, reason.c_str());
+    std::string picture;
+    if (!picture_of_screen(path, &picture))
         return -1;
-    }
+    // The path may name something that was there before (even a device), so
+    // it is never removed.
     std::FILE* stream = std::fopen(path, "wb");
     if (stream == nullptr) {
         report(path, std::strerror(errno));
         return -1;
     }
-    // The path may name something that was there before (even a device), so
-    // it is never removed.
-    return write_and_close(stream, path, false);
+    const bool written = std::fwrite(picture.data(), 1, picture.size(), stream) == picture.size();
+    if (std::fclose(stream) != 0 || !written) {
+        report(path, std::strerror(errno));
+        return -1;
+    }
+    return 0;
+}
+
+int print_screen_named(const char* prefix)
+{
+    std::string picture;
+    if (!picture_of_screen(nullptr, &picture)) {
+        output_count_failure();
+        return -1;
+    }
+    output_file out;
+    if (output_open(&out, prefix, OUTPUT_NUMBERED, ".png") != 0) {
+        if (errno == EEXIST)
+            std::fprintf(stderr, "Could not write picture: %s-001.png to %s-%d.png all exist\n", prefix, prefix,
+                         output_last_number);
+        else
+            report(out.name.c_str(), std::strerror(errno));
+        return -1;
+    }
+    output_write(&out, picture);
+    const int reason = errno;
+    if (output_close(&out) != 0) {
+        report(out.name.c_str(), std::strerror(reason != 0 ? reason : errno));
+        return -1;
+    }
+    return 0;
 }
 
 int print_screen()
 {
-    std::string reason;
-    if (!png_load(reason)) {
-        std::fprintf(stderr, "Could not write picture: %s\n", reason.c_str());
-        return -1;
-    }
-    char name[32];
-    for (int number = 1; number <= last_print_number; ++number) {
-        std::snprintf(name, sizeof name, "drovik-%03d.png", number);
-        // Created only if it does not exist yet, so that two prints at the
-        // same moment never share a name and no earlier print is overwritten.
-        const int file = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file < 0) {
-            if (errno == EEXIST)
-                continue;
-            report(name, std::strerror(errno));
-            return -1;
-        }
-        std::FILE* stream = fdopen(file, "wb");
-        if (stream == nullptr) {
-            report(name, std::strerror(errno));
-            close(file);
-            std::remove(name);
-            return -1;
-        }
-        return write_and_close(stream, name, true);
-    }
-    std::fprintf(stderr, "Could not write picture: drovik-001.png to drovik-%d.png all exist\n",
-                 last_print_number);
-    return -1;
+    return print_screen_named("drovik");
 }

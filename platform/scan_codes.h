@@ -18,3 +18,7 @@ constexpr int KEY_DELETE = 0x53;
 constexpr int KEY_F1 = 0x3B;  // F1 to F10 are 0x3B to 0x44
 constexpr int KEY_F11 = 0x85;
 constexpr int KEY_F12 = 0x86;
+
+// Not a key: the screen took the window's new size (-SCREEN WINDOW) and is to
+// be drawn again (platform/window.h, window_take_resize).
+constexpr int KEY_SCREEN_RESIZED = 0xFF;

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/print_screen.h"
 #include "platform/window_sdl.h"
 
@@ -15,9 +17,15 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 // The framebuffer as last copied to the window, to skip copying an unchanged
-// screen each time the key loop looks for a key.
-std::uint8_t shown[screen_height][screen_width];
+// screen each time the key loop looks for a key, and the screen size the
+// texture and the picture's logical size were made for.
+std::vector<std::uint8_t> shown;
+int shown_width = 0;
+int shown_height = 0;
 bool repaint_due = true;
+// -SCREEN WINDOW: the screen takes the window's size at every resize.
+bool follow_window = false;
+bool screen_resized = false;
 std::string failure;  // SDL's reason for the last failed open
 
 bool is_set(const char* name)
@@ -44,7 +52,17 @@ bool is_real_display(const char* driver)
            (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
 
-// The largest whole factor by which 640 x 480 fits the desktop, at least 1.
+int current_width()
+{
+    return getmaxx() + 1;
+}
+
+int current_height()
+{
+    return getmaxy() + 1;
+}
+
+// The largest whole factor by which the screen fits the desktop, at least 1.
 int desktop_scale()
 {
     SDL_Rect usable{};
@@ -55,15 +73,19 @@ int desktop_scale()
         usable.w = mode.w;
         usable.h = mode.h;
     }
-    const int factor = std::min(usable.w / screen_width, usable.h / screen_height);
+    const int factor = std::min(usable.w / current_width(), usable.h / current_height());
     return factor < 1 ? 1 : factor;
 }
 
+// The texture and the picture's logical size for the screen's present size.
 bool make_texture()
 {
+    shown_width = current_width();
+    shown_height = current_height();
+    shown.assign(std::size_t(shown_width) * shown_height, 0);
     texture = sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                screen_width, screen_height);
-    return texture != nullptr;
+                                shown_width, shown_height);
+    return texture != nullptr && sdl.RenderSetLogicalSize(renderer, shown_width, shown_height) == 0;
 }
 
 void release_all()
@@ -120,7 +142,7 @@ window_result window_open(const char** reason)
     // flags makes SDL replace the window, and the desktop would see a first
     // window come and go.
     window = sdl.CreateWindow("drovik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              screen_width * scale, screen_height * scale,
+                              current_width() * scale, current_height() * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         window_result result = fail();
@@ -130,8 +152,7 @@ window_result window_open(const char** reason)
     renderer = sdl.CreateRenderer(window, -1, 0);
     if (renderer == nullptr)
         renderer = sdl.CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr || sdl.RenderSetLogicalSize(renderer, screen_width, screen_height) != 0 ||
-        !make_texture()) {
+    if (renderer == nullptr || !make_texture()) {
         window_result result = fail();
         *reason = failure.c_str();
         return result;
@@ -154,17 +175,22 @@ void window_present()
 {
     if (window == nullptr)
         return;
+    if (shown_width != current_width() || shown_height != current_height()) {
+        window_remake_texture();
+        window_fit_picture();
+    }
     const std::uint8_t* framebuffer = graphics_framebuffer();
-    if (!repaint_due && std::memcmp(shown, framebuffer, sizeof shown) == 0)
+    if (!repaint_due && std::memcmp(shown.data(), framebuffer, shown.size()) == 0)
         return;
-    std::memcpy(shown, framebuffer, sizeof shown);
+    std::memcpy(shown.data(), framebuffer, shown.size());
     void* pixels = nullptr;
     int pitch = 0;
     if (texture != nullptr && sdl.LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < screen_height; ++y) {
+        for (int y = 0; y < shown_height; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-            for (int x = 0; x < screen_width; ++x)
-                row[x] = 0xFF000000u | display_palette[shown[y][x] & 15];
+            const std::uint8_t* colours = shown.data() + std::size_t(y) * shown_width;
+            for (int x = 0; x < shown_width; ++x)
+                row[x] = 0xFF000000u | display_palette[colours[x] & 15];
         }
         sdl.UnlockTexture(texture);
     }
@@ -206,11 +232,33 @@ void window_fit_picture()
     int height = 0;
     if (sdl.GetRendererOutputSize(renderer, &width, &height) != 0)
         return;
+    const int columns = std::clamp(width, screen_min_width, screen_max_side);
+    const int rows = std::clamp(height, screen_min_height, screen_max_side);
+    if (follow_window && (columns != current_width() || rows != current_height())) {
+        // The screen is made anew at the window's size (within the screen's
+        // limits); the key loop lays it out and draws it again.
+        graphics_set_size(columns, rows);
+        screen_resized = true;
+        keyboard_push_extended(KEY_SCREEN_RESIZED);
+        window_remake_texture();
+    }
     // Whole-number scaling keeps every pixel the same size; below one pixel
     // per pixel it would crop, so then the picture shrinks in proportion.
     sdl.RenderSetIntegerScale(renderer,
-                              width >= screen_width && height >= screen_height ? SDL_TRUE : SDL_FALSE);
+                              width >= current_width() && height >= current_height() ? SDL_TRUE : SDL_FALSE);
     repaint_due = true;
+}
+
+void window_follow_size(bool follow)
+{
+    follow_window = follow;
+}
+
+bool window_take_resize()
+{
+    const bool resized = screen_resized;
+    screen_resized = false;
+    return resized;
 }
 
 void window_remake_texture()

@@ -24,8 +24,10 @@ bool window_is_open();
 void window_present();
 
 // Hands the window's pending events over: keys go to the key buffer
-// (platform/keyboard.h), closing the window counts as the key Q, exposure and
-// resizing repaint. Returns at once.
+// (platform/keyboard.h), the mouse's buttons, motions, wheel and leaving the
+// window go there too as pointer events in screen pixels (platform/pointer.h),
+// closing the window counts as the key Q, exposure and resizing repaint.
+// Returns at once.
 void window_pump_events();
 
 // Sleeps until the window has events or input_descriptor (-1 for none) can
@@ -44,6 +46,16 @@ struct console_key {
 // type text give no key here; their text arrives apart, already with Shift
 // and Caps Lock applied.
 console_key window_console_key(int keycode, int modifiers);
+
+// With follow, the screen takes the window's size (within the screen's
+// limits) at the window's opening and at every resize, and a resize that
+// changes it hands the key buffer the extended key KEY_SCREEN_RESIZED; set
+// before the window opens (-SCREEN WINDOW).
+void window_follow_size(bool follow);
+
+// True once after the window made the screen anew at another size: the
+// screen is then to be laid out and drawn again.
+bool window_take_resize();
 
 // Closes the window, if one is open.
 void window_close();

@@ -1,6 +1,10 @@
 #include <poll.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/window.h"
 #include "platform/window_sdl.h"
 
@@ -29,9 +33,69 @@ void text_typed(const char* text)
     }
 }
 
+// The pointer's last screen pixel: the wheel's events carry no position of
+// their own in every SDL 2 version, and the pointer leaves from there.
+std::int16_t pointer_x = 0;
+std::int16_t pointer_y = 0;
+
+// NOTE: the renderer's logical size of 640 x 480 makes SDL hand the mouse's
+// positions over in picture pixels already: it takes off the border of the
+// centred picture and divides by the scale factor, as the picture is placed.
+void pointer_at(Sint32 x, Sint32 y)
+{
+    pointer_x = static_cast<std::int16_t>(std::clamp<Sint32>(x, -32768, 32767));
+    pointer_y = static_cast<std::int16_t>(std::clamp<Sint32>(y, -32768, 32767));
+}
+
+void push_pointer(std::int16_t action, std::int16_t button, std::int16_t held, std::int16_t steps)
+{
+    pointer_push(pointer_event{action, pointer_x, pointer_y, button, held, steps});
+}
+
+std::int16_t button_of(Uint8 sdl_button)
+{
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return POINTER_BUTTON_LEFT;
+    case SDL_BUTTON_MIDDLE: return POINTER_BUTTON_MIDDLE;
+    case SDL_BUTTON_RIGHT: return POINTER_BUTTON_RIGHT;
+    default: return 0;
+    }
+}
+
+void button_changed(const SDL_MouseButtonEvent& event)
+{
+    const std::int16_t button = button_of(event.button);
+    if (button == 0)
+        return;
+    pointer_at(event.x, event.y);
+    if (event.type == SDL_MOUSEBUTTONUP)
+        push_pointer(POINTER_RELEASE, button, 0, 0);
+    else
+        push_pointer(event.clicks == 2 ? POINTER_DOUBLE_CLICK : POINTER_PRESS, button, 0, 0);
+}
+
+void pointer_moved(const SDL_MouseMotionEvent& event)
+{
+    pointer_at(event.x, event.y);
+    const std::int16_t held = static_cast<std::int16_t>(
+        ((event.state & SDL_BUTTON_LMASK) ? 1 : 0) | ((event.state & SDL_BUTTON_MMASK) ? 2 : 0) |
+        ((event.state & SDL_BUTTON_RMASK) ? 4 : 0));
+    push_pointer(POINTER_MOVE, 0, held, 0);
+}
+
+void wheel_turned(const SDL_MouseWheelEvent& event)
+{
+    const Sint32 steps = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    if (steps != 0)
+        push_pointer(POINTER_WHEEL, 0, 0, static_cast<std::int16_t>(std::clamp<Sint32>(steps, -100, 100)));
+}
+
 void window_changed(Uint8 what)
 {
     switch (what) {
+    case SDL_WINDOWEVENT_LEAVE:
+        push_pointer(POINTER_LEFT, 0, 0, 0);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
         window_fit_picture();
@@ -105,6 +169,16 @@ void window_handle_event(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT:
         text_typed(event.text.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        button_changed(event.button);
+        break;
+    case SDL_MOUSEMOTION:
+        pointer_moved(event.motion);
+        break;
+    case SDL_MOUSEWHEEL:
+        wheel_turned(event.wheel);
         break;
     case SDL_WINDOWEVENT:
         window_changed(event.window.event);

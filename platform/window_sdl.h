@@ -12,7 +12,8 @@ SDL_Window* window_handle();
 void window_repaint_due();
 
 // Fits the picture to the window's present size: whole-number scaling while
-// it fits, proportional shrinking below 640 x 480, centred either way.
+// it fits, proportional shrinking below the screen's size, centred either way;
+// with -SCREEN WINDOW the screen takes the window's size first.
 void window_fit_picture();
 
 // Makes the picture's texture again after the renderer lost it.

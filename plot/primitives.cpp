@@ -4,7 +4,7 @@
 
 #include "platform/graphics.h"
 
-pen_state pen = {0, 0, 0};
+thread_local pen_state pen = {0, 0, 0};
 
 box_map plt_box_map(const box& screen_box, const box& world_box)
 {

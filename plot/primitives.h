@@ -33,13 +33,14 @@ struct box_map {
 constexpr std::int16_t foreground_colour = 15;
 constexpr std::int16_t background_colour = 0;
 
-// The pen, one for the whole program; all 0 at start.
+// The pen, one per thread (the panels' traces are drawn side by side); all 0
+// at start.
 struct pen_state {
     std::int16_t pen_x;       // pixel the pen stands on (the device's current position)
     std::int16_t pen_y;
     std::int16_t pen_repeat;  // 1 once a zero-length line was drawn since the last move
 };
-extern pen_state pen;
+extern thread_local pen_state pen;
 
 // The map that puts world_box on screen_box.
 box_map plt_box_map(const box& screen_box, const box& world_box);

@@ -1,15 +1,20 @@
 #include "plot/screen.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "io/axis_ticks.h"
 #include "io/clock_ticks.h"
 #include "io/gps_time.h"
 #include "platform/graphics.h"
+#include "plot/flags.h"
 #include "plot/legend.h"
 #include "plot/primitives.h"
 #include "plot/traces.h"
@@ -301,10 +306,100 @@ void draw_distance_title(const plot* drawn, int text_height)
     }
 }
 
+// The panels one drawing thread takes: first, first + step, ... below end.
+struct panel_share {
+    plot_list list;
+    const plot_view* view;  // what the screen shows
+    int first, end, step;
+    int colour;       // the caller's drawing colour
+    pen_state start;  // the caller's pen
+};
+
+void* draw_panel_share(void* argument)
+{
+    const panel_share& share = *static_cast<const panel_share*>(argument);
+    setcolor(share.colour);
+    moveto(share.start.pen_x, share.start.pen_y);
+    pen = share.start;
+    for (int i = share.first; i < share.end; i += share.step)
+        plt_draw_traces(share.list[i], *share.view);
+    return nullptr;
+}
+
+// Every panel's traces, once every panel's axes and legend are drawn: each
+// panel's traces set pixels of their own panel only (and of the row and
+// column just past its bottom and right edges, which hold only its own
+// ticks), so the panels can be drawn at once, each on a thread with its own
+// pen starting as the caller's, and the screen is what drawing them in turn
+// after each panel's axes gives. The last panel is drawn here, so the pen
+// ends where it would; a share whose thread cannot start is drawn here too.
+// NOTE: a large screen's traces take most of its redraw (make bench: 1920 x 1080).
+void draw_traces_side_by_side(plot_list list, int n, const plot_view& view)
+{
+    const int helpers = std::min(n - 1, std::max(1, int(std::thread::hardware_concurrency()) - 1));
+    std::vector<panel_share> shares(std::size_t(std::max(helpers, 0)));
+    std::vector<pthread_t> threads(shares.size());
+    std::vector<bool> started(shares.size(), false);
+    for (int k = 0; k < helpers; ++k) {
+        shares[k] = panel_share{list, &view, k, n - 1, helpers, getcolor(), pen};
+        started[k] = pthread_create(&threads[k], nullptr, draw_panel_share, &shares[k]) == 0;
+    }
+    const int colour = getcolor();
+    const pen_state start = pen;
+    for (int k = 0; k < helpers; ++k)
+        if (!started[k]) {
+            draw_panel_share(&shares[k]);
+            setcolor(colour);
+            moveto(start.pen_x, start.pen_y);
+            pen = start;
+        }
+    plt_draw_traces(list[n - 1], view);
+    for (int k = 0; k < helpers; ++k)
+        if (started[k])
+            pthread_join(threads[k], nullptr);
+}
+
+// The status line's text, or the key list for null.
+void write_status(const char* text)
+{
+    char keys[status_capacity];
+    if (text == nullptr) {
+        std::snprintf(keys, sizeof keys,
+                      "VER %s: (N)ext (P)rev (F)irst (L)ast (A)ll (M)arks (D)ump PS (Q)uit", version_date);
+        text = keys;
+    }
+    outtextxy(2, getmaxy() - 2 - textheight("X"), text);
+}
+
 }  // namespace
 
-void plt_draw_screen(plot_list list)
+void plt_draw_status(plot_list list, const char* text)
 {
+    const int saved_colour = getcolor();
+    // The strip from the status text's top row down to the screen's white
+    // border, inside it; what the panels write into it (the lowest distance
+    // titles, flags of points off their panel) is written again over the new
+    // text, as a whole screen draws it after the status line.
+    plt_set_colour(background_colour);
+    const pixel_box strip = {static_cast<std::int16_t>(getmaxx() - 1), 1, static_cast<std::int16_t>(getmaxy() - 1),
+                             static_cast<std::int16_t>(getmaxy() - 2 - textheight("X"))};
+    plt_fill_box(strip, background_colour);
+    plt_set_colour(foreground_colour);
+    write_status(text);
+    const std::int16_t n = plot_list_count(list);
+    bool flags_outside = false;
+    for (int i = 0; i < n; ++i) {
+        draw_distance_title(list[i], textheight("X"));
+        flags_outside = flags_outside || !plt_flags_inside_panel(list[i]);
+    }
+    if (flags_outside)
+        plt_draw_flags(list);
+    plt_set_colour(static_cast<std::int16_t>(saved_colour));
+}
+
+void plt_draw_screen(plot_list list, const plot_view& view)
+{
+    plt_apply_view(list, view);
     const std::int16_t n = plot_list_count(list);
     plt_set_colour(foreground_colour);
     plt_set_background(background_colour);
@@ -313,10 +408,7 @@ void plt_draw_screen(plot_list list)
     plt_fill_box(screen, background_colour);
 
     const std::int16_t th = static_cast<std::int16_t>(textheight("X"));
-    char status[status_capacity];
-    std::snprintf(status, sizeof status,
-                  "VER %s: (N)ext (P)rev (F)irst (L)ast (A)ll (M)arks (D)ump PS (Q)uit", version_date);
-    outtextxy(2, getmaxy() - 2 - th, status);
+    write_status(nullptr);
     if (n <= 0)
         return;
 
@@ -349,9 +441,9 @@ void plt_draw_screen(plot_list list)
         if (drawn->time_axis.clock == 1)
             plt_axis_ticks(drawn, TIME_AXIS);
         plt_draw_axes(drawn);
-        plt_draw_sv_legend(drawn);
-        plt_draw_traces(drawn);
+        plt_draw_sv_legend(drawn, view);
     }
+    draw_traces_side_by_side(list, n, view);
 }
 
 void plt_draw_axes(plot* drawn)

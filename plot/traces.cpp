@@ -14,6 +14,11 @@
 
 const std::int16_t trace_colour_table[14] = {15, 1, 2, 4, 5, 3, 6, 14, 7, 9, 10, 11, 12, 13};
 
+std::int16_t plt_trace_colour(int order)
+{
+    return trace_colour_table[order % 14];
+}
+
 namespace {
 
 // A point counts as inside up to half a pixel beyond an edge: that far out it
@@ -122,10 +127,10 @@ void draw_inside_point(bool pen_down, screen_point p, bool squares, const box& e
 // One trace's polyline, point by point: a point outside the panel lifts the
 // pen, so the lines to and from it are left out whole instead of being
 // clipped. Any panel; the fast drawing below keeps to it pixel for pixel.
-void draw_trace_plain(const trace_header& trace, const box_map& map, const box& edges, bool squares)
+bool draw_trace_plain(const trace_header& trace, const box_map& map, const box& edges, bool squares,
+                      bool pen_down)
 {
     const inside_limits limits = limits_of(edges);
-    bool pen_down = false;
     for (int i = 0; i < trace.point_count; ++i) {
         if (gap_before(trace.x, i, gap_epochs))
             pen_down = false;
@@ -137,6 +142,7 @@ void draw_trace_plain(const trace_header& trace, const box_map& map, const box& 
         draw_inside_point(pen_down, p, squares, edges);
         pen_down = true;
     }
+    return pen_down;
 }
 
 // True when the panel's edges are whole pixels from 0 to 32000, as the screen
@@ -271,13 +277,12 @@ int pass_over_cell(const float* xs, const float* ys, int i, int count, const wor
 // point only sets pen_repeat, told by its world coordinates alone. A whole
 // point square is written as its 3 x 3 pixels at once (make bench: four
 // panels of 30 SVs of 14,400 points).
-void draw_trace_fast(const trace_header& trace, const box_map& map, const box& edges, const pixel_bounds& bounds,
-                     bool squares)
+bool draw_trace_fast(const trace_header& trace, const box_map& map, const box& edges, const pixel_bounds& bounds,
+                     bool squares, bool pen_down)
 {
     const inside_limits limits = limits_of(edges);
     const int x_min = int(edges.x_min), x_max = int(edges.x_max);
     const int y_min = int(edges.y_min), y_max = int(edges.y_max);
-    bool pen_down = false;
     // While on_cell is set, the pen stands down on the pixel of cell, inside
     // the panel, and a further point there would draw nothing new.
     bool on_cell = false;
@@ -343,11 +348,117 @@ void draw_trace_fast(const trace_header& trace, const box_map& map, const box& e
             cell = world_cell{bounds.x_bounds[px - bounds.left], bounds.x_bounds[px - bounds.left + 1],
                               bounds.y_bounds[py - bounds.top + 1], bounds.y_bounds[py - bounds.top]};
     }
+    return pen_down;
 }
 
 }  // namespace
 
-void plt_draw_traces(plot* drawn)
+namespace {
+
+// How one trace is drawn into its panel: the plain way or the fast one.
+struct trace_drawing {
+    box_map map;
+    const box* edges;
+    bool squares;
+    bool fast;
+    const pixel_bounds* bounds;
+};
+
+bool draw_points(const trace_drawing& how, const trace_header& points, bool pen_down)
+{
+    if (how.fast)
+        return draw_trace_fast(points, how.map, *how.edges, *how.bounds, how.squares, pen_down);
+    return draw_trace_plain(points, how.map, *how.edges, how.squares, pen_down);
+}
+
+// The part of the line from *a to *b within the panel's edges, put back in
+// *a and *b (Liang and Barsky's clipping); false when no part is.
+bool clip_to_panel(screen_point* a, screen_point* b, const box& edges)
+{
+    if (!std::isfinite(a->x) || !std::isfinite(a->y) || !std::isfinite(b->x) || !std::isfinite(b->y))
+        return false;
+    const double dx = double(b->x) - a->x, dy = double(b->y) - a->y;
+    const double along[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {double(a->x) - edges.x_min, double(edges.x_max) - a->x, double(a->y) - edges.y_min,
+                            double(edges.y_max) - a->y};
+    double enter = 0.0, leave = 1.0;
+    for (int k = 0; k < 4; ++k) {
+        if (along[k] == 0.0) {
+            if (room[k] < 0.0)
+                return false;
+            continue;
+        }
+        const double at = room[k] / along[k];
+        if (along[k] < 0.0)
+            enter = std::max(enter, at);
+        else
+            leave = std::min(leave, at);
+    }
+    if (enter > leave)
+        return false;
+    const screen_point from = *a;
+    *a = screen_point{float(from.x + enter * dx), float(from.y + enter * dy)};
+    *b = screen_point{float(from.x + leave * dx), float(from.y + leave * dy)};
+    return true;
+}
+
+// True when a line joins point i - 1 to point i: both exist and no -GAP
+// break lies between them.
+bool joined(const trace_header& trace, int i)
+{
+    return i > 0 && i < trace.point_count && !gap_before(trace.x, i, gap_epochs);
+}
+
+// The line from point i - 1 to point i on the screen.
+void line_ends(const trace_drawing& how, const trace_header& trace, int i, screen_point* a, screen_point* b)
+{
+    *a = map_point(how.map, trace.x[i - 1], trace.y[i - 1]);
+    *b = map_point(how.map, trace.x[i], trace.y[i]);
+}
+
+// A trace in a zoomed panel: the points of the span as in any panel, and the
+// lines to the points just beyond it cut at the panel's edges. Only the
+// points of the span are visited.
+void draw_trace_in_span(const trace_drawing& how, const trace_header& trace, float first, float last)
+{
+    const int from = static_cast<int>(std::lower_bound(trace.x, trace.x + trace.point_count, first) - trace.x);
+    const int to = static_cast<int>(std::upper_bound(trace.x + from, trace.x + trace.point_count, last) - trace.x);
+    screen_point a{}, b{};
+    if (from == to) {  // at most one line, across the whole span
+        if (joined(trace, from)) {
+            line_ends(how, trace, from, &a, &b);
+            if (clip_to_panel(&a, &b, *how.edges)) {
+                plt_move_to(a.x, a.y);
+                plt_line_to(b.x, b.y);
+            }
+        }
+        return;
+    }
+    // The line in starts at the edge, when the span's first point is one the
+    // drawing below does not leave out.
+    bool pen_down = false;
+    if (joined(trace, from)) {
+        line_ends(how, trace, from, &a, &b);
+        if (inside(limits_of(*how.edges), b) && clip_to_panel(&a, &b, *how.edges)) {
+            plt_move_to(a.x, a.y);
+            pen_down = true;
+        }
+    }
+    trace_header span = trace;
+    span.x = trace.x + from;
+    span.y = trace.y + from;
+    span.point_count = to - from;
+    pen_down = draw_points(how, span, pen_down);
+    if (pen_down && joined(trace, to)) {
+        line_ends(how, trace, to, &a, &b);
+        if (clip_to_panel(&a, &b, *how.edges))
+            plt_line_to(b.x, b.y);
+    }
+}
+
+}  // namespace
+
+void plt_draw_traces(plot* drawn, const plot_view& view)
 {
     const int saved_colour = getcolor();
     int colour_index = 0;
@@ -360,16 +471,17 @@ void plt_draw_traces(plot* drawn)
                       map.y_from_y < 0.0f && std::isfinite(map.x_from_x) && std::isfinite(map.y_from_y) &&
                       std::isfinite(map.x_offset) && std::isfinite(map.y_offset);
     pixel_bounds bounds;  // worked out for the first shown trace
+    const trace_drawing how{map, &drawn->screen_box, squares, fast, &bounds};
     for (int t = 0; t < drawn->trace_count; ++t) {
         const trace_header& trace = drawn->traces[t];
         if (trace.shown == 0)
             continue;
         if (fast && bounds.x_bounds.empty())
             bounds = bounds_of(map, drawn->screen_box);
-        if (fast)
-            draw_trace_fast(trace, map, drawn->screen_box, bounds, squares);
+        if (view.zoomed != 0)
+            draw_trace_in_span(how, trace, drawn->world_box.x_min, drawn->world_box.x_max);
         else
-            draw_trace_plain(trace, map, drawn->screen_box, squares);
+            draw_points(how, trace, false);
         colour_index = (colour_index + 1) % 14;
         if (mono != 1)
             plt_set_colour(trace_colour_table[colour_index]);

@@ -154,8 +154,13 @@ const std::string real_file = layouts + "qc-multipath-real.compact3";
 const std::string three_layouts[] = {DROVIK_EXAMPLES "/0882-resid-30s.cmp", layouts + "0882-resid-30s.compact2",
                                      layouts + "0882-resid-30s.compact3"};
 
-TEST(Layouts, SameDataInThreeLayoutsLoadAlike)
+// The three layouts of one file, read with an averaging and a decimation.
+void expect_three_layouts_alike(std::int16_t smooth, std::int16_t decimate)
 {
+    SCOPED_TRACE("-S " + std::to_string(smooth) + " -D " + std::to_string(decimate));
+    options_reset();
+    smooth_count = smooth;
+    decimate_step = decimate;
     const loading compact = load_path(three_layouts[0]);
     ASSERT_EQ(compact.result, 1) << compact.printed;
     for (const std::string& path : {three_layouts[1], three_layouts[2]}) {
@@ -190,6 +195,14 @@ TEST(Layouts, SameDataInThreeLayoutsLoadAlike)
     }
     EXPECT_EQ(compact.loaded->start_time, 59184.25 * seconds_per_day);
     EXPECT_EQ(compact.loaded->start_epoch, 9.0);
+    options_reset();
+}
+
+TEST(Layouts, SameDataInThreeLayoutsLoadAlike)
+{
+    // Averaged, a COMPACT3 file is counted in a pass of its own, after its names are learnt.
+    expect_three_layouts_alike(1, 1);
+    expect_three_layouts_alike(3, 1);
 }
 
 // The pixels inside a panel's frame.
@@ -341,6 +354,11 @@ TEST(Layouts, RealCompact3File)
     EXPECT_EQ(trace_named(*real.loaded, "G28")->y[381], 0.008f);
     EXPECT_EQ(trace_named(*real.loaded, "G28")->x[trace_named(*real.loaded, "G28")->point_count - 1], 389.0f);
     EXPECT_EQ(flagged("G20"), "671:S 689:S 690:S 694:S 695:S 696:S 698:S ");
+    // -FLAGLIST lists them by name.
+    plot* listed[] = {real.loaded.get(), nullptr};
+    EXPECT_EQ(flag_list_of(listed, 0),
+              (std::vector<std::string>{"G20\t671\tS", "G20\t689\tS", "G20\t690\tS", "G20\t694\tS",
+                                        "G20\t695\tS", "G20\t696\tS", "G20\t698\tS", "G28\t382\tS"}));
     // G20's drop-outs are gaps in its epochs.
     const trace_header& g20 = *trace_named(*real.loaded, "G20");
     std::string gaps;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The install rules and the Debian package of the build tree the binary sits
 # in: the files land under the prefix and DESTDIR, and the package names its
-# run-time libraries and holds the same files under /usr.
+# run-time libraries, holds the same files under /usr (the manual page and the
+# changelog compressed, beside the copyright) and passes lintian without an
+# error.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/script_checks.bash"
 script_setup "$@"
@@ -17,7 +19,8 @@ fi
 version=$(sed -n 's/^project(drovik VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 examples=$(cd "$source_dir/examples" && ls)
 # What both the install and the package must hold, under their prefix.
-files="bin/drovik share/man/man1/drovik.1 share/doc/drovik/README.md"
+files="bin/drovik share/man/man1/drovik.1.gz share/doc/drovik/README.md share/doc/drovik/copyright"
+files+=" share/doc/drovik/changelog.gz"
 for example in $examples; do
     files+=" share/doc/drovik/examples/$example"
 done
@@ -70,6 +73,15 @@ else
         fail "package: /usr/bin/drovik not an executable of root's"
     grep -v '^d' <<<"$contents" | grep -Ev ' \./usr/(bin|share/man|share/doc/drovik)/' &&
         fail "package: files outside its places"
+    # The compressed manual page is the page itself.
+    cmp -s <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/drovik.1.gz | gzip -dc) \
+        "$source_dir/docs/drovik.1" || fail "package: drovik.1.gz is not docs/drovik.1"
+    if command -v lintian >/dev/null; then
+        lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+        grep '^E: ' "$work/lintian.txt" && fail "package: lintian reports errors"
+    else
+        echo "no lintian check: lintian is not installed (scripts/install-deps installs it)"
+    fi
 fi
 
 finish "install_package: all passed"

@@ -63,3 +63,20 @@ wait_for_drovik() {
     drovik_status=$end_status
     drovik_pid=""
 }
+
+# Waits until drovik.ps in the current directory holds N whole pages.
+wait_for_pages() {
+    for _ in $(seq 100); do
+        [[ -f drovik.ps && $(grep -c '^grestore$' drovik.ps) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# require_window_tools: skips the test (status 77) when a tool of the window
+# tests is missing.
+require_window_tools() {
+    for tool in Xvfb xdotool xwd python3; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+    done
+}

@@ -13,15 +13,6 @@ done
 start_window_test "$@"
 data="$source_dir/examples/0882-range-30s.cmp"
 
-# Waits until drovik.ps in the current directory holds N whole pages.
-wait_for_pages() {
-    for _ in $(seq 100); do
-        [[ -f drovik.ps && $(grep -c '^grestore$' drovik.ps) == "$1" ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # The same keys off-screen: Right is the bytes 0 and 0x4D; the end of input is Q.
 mkdir offscreen window
 (cd offscreen && printf 'n\0\x4damd' | SDL_VIDEODRIVER=offscreen "$drovik" "$data" >stdout.txt 2>&1) ||

@@ -43,6 +43,11 @@ HIDDEN_LIBRARY=libpng16.so.16 LD_PRELOAD=./hide_library.so "${offscreen[@]}" \
     fail "a print without libpng says: $(cat stderr.txt)"
 [[ -z $(ls drovik-*.png 2>/dev/null) ]] || fail "a print without libpng left a file"
 [[ $(tail -n 1 stdout.txt) == "Version date: 06/12/94" ]] || fail "a print without libpng ended early"
+# With -STRICT that print counts as a file that could not be written.
+status=0
+HIDDEN_LIBRARY=libpng16.so.16 LD_PRELOAD=./hide_library.so "${offscreen[@]}" \
+    "$drovik" "$data" -STRICT -PRINT -QUIT >/dev/null 2>&1 </dev/null || status=$?
+[[ $status == 2 ]] || fail "-STRICT and a print without libpng: status $status, want 2"
 
 # SDL2 missing with a display named: the failed start, with the reason.
 status=0
