@@ -23,7 +23,7 @@ if grep -q __asan_init "$drovik"; then
     exit 77
 fi
 
-data="$source_dir/../shared/data"
+data="$source_dir/examples"
 cp "$data/0882-resid-30s.cmp" small.cmp
 # A 14,400-epoch file of about 1 MB: the residuals' epochs twenty times over.
 {
@@ -58,7 +58,7 @@ if command -v cc >/dev/null && cc -shared -fPIC -o fail_thread_alloc.so "$source
     printf 'KOMPACT\nSVS 1:a\n1 1\n5\n' >refused.cmp
     awk 'BEGIN { print "COMPACT"; print "SVS 7:g"; print "1 1"; print "5"; for (i = 1; i < 16383; i++) { print "-1"; print "5" } }' >too-many.cmp
     gzip -c large.cmp >large.cmp.gz
-    cp "$data/layouts/0882-range-30s.compact2" "$data/layouts/0882-resid-30s.compact3" .
+    cp "$source_dir/../shared/data/layouts/0882-range-30s.compact2" "$source_dir/../shared/data/layouts/0882-resid-30s.compact3" .
     for set in "${files[*]}" "small.cmp large.cmp missing.cmp refused.cmp large.cmp small.cmp" \
         "small.cmp large.cmp too-many.cmp small.cmp" "0882-resid-30s.compact3 large.cmp.gz 0882-range-30s.compact2 large.cmp"; do
         read -ra loaded_files <<<"$set"
