@@ -217,8 +217,13 @@ void handle_pointer(plot_list list, const pointer_event& event, key_loop_state* 
         readout.used = true;
     readout.at = event;
     const bool zoomed = zoom_pointer_event(list, event, &state->drag, &state->view);
-    if (zoomed)
+    if (zoomed) {
+        // A wheel or the right button during a drag: the frame's pixels are
+        // given back before the redraw, so that none of this screen is
+        // later put back over the next one.
+        plt_hide_drag_frame(&state->drag.frame);
         redraw(list, state->view);
+    }
     update_readout(list, state, zoomed);
 }
 

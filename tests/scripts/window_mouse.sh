@@ -6,7 +6,9 @@
 # button is held; a double click shows everything, the wheel turned away
 # zooms in about the pointer's epoch, the right button shows everything. Each
 # page written with D equals the page of the keys that give the same view
-# off-screen: + < (the first half), 0, +, 0.
+# off-screen: + < (the first half), 0, +, 0. The wheel turned while a drag's
+# frame is shown zooms as without the drag, and leaves nothing of the screen
+# before it (the frame's pixels) on the new one: its page is that of + too.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 for tool in Xvfb xdotool xwd python3; do
@@ -24,7 +26,7 @@ wait_for_pages() {
 }
 
 mkdir offscreen window
-(cd offscreen && printf '+<d0d+d0d' | "$drovik" "$data" >/dev/null 2>&1) || fail "off-screen run ended with status $?"
+(cd offscreen && printf '+<d0d+d0d+d' | "$drovik" "$data" >/dev/null 2>&1) || fail "off-screen run ended with status $?"
 
 # The top panel's edges from the first page's top frame row: its longest
 # white run. The middle column is then exactly halfway.
@@ -101,16 +103,27 @@ wait_for_pages 3 || fail "the wheel's D wrote no page"
 xdotool click 3 key --window "$window_id" d
 wait_for_pages 4 || fail "the right button's D wrote no page"
 
+xdotool mousemove --window "$window_id" $(at "$left" "$row") mousedown 1
+xdotool mousemove --window "$window_id" $(at $((middle - 40)) "$row")
+xdotool mousemove --window "$window_id" $(at "$middle" "$row")
+for _ in 1 2 3 4 5; do
+    sleep 0.3
+    frame_shown "$middle" && break
+done
+xdotool click 4 key --window "$window_id" d
+wait_for_pages 5 || fail "the D after the wheel during a drag wrote no page"
+xdotool mouseup 1
+
 # The pointer stands over the panel, so the window's status line shows the
 # readout of the point under it: the pages are compared above the status line.
 python3 - drovik.ps ../offscreen/drovik.ps <<'PYTHON' || fail "the pages differ from the keys' pages"
 import sys
 def pages(name):
     return [[row for row in page.split('\n') if row.startswith('<')][:480 - 2 - 8 - 1]
-            for page in open(name).read().split('grestore')]
+            for page in open(name).read().split('\nshowpage\n')]
 got, want = pages(sys.argv[1]), pages(sys.argv[2])
-names = ['drag', 'double click', 'wheel', 'right button']
-bad = [names[i] for i in range(4) if i >= len(got) or got[i] != want[i]]
+names = ['drag', 'double click', 'wheel', 'right button', 'wheel during a drag']
+bad = [names[i] for i in range(5) if i >= len(got) or got[i] != want[i]]
 if bad:
     sys.exit('pages differ after: ' + ', '.join(bad))
 PYTHON
