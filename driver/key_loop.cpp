@@ -62,6 +62,14 @@ void update_readout(plot_list list, key_loop_state* state, bool after_redraw)
     std::strcpy(readout.shown, text);
 }
 
+// The status line of an SV being typed: what was typed so far.
+void show_entry(plot_list list, const sv_entry& typed)
+{
+    char status[status_text_capacity];
+    sv_entry_status(&typed, status, sizeof status);
+    plt_draw_status(list, status);
+}
+
 // Hands a key to the SV entry and does what that asks. False when the key is
 // no part of an entry and acts as itself.
 bool handle_entry_key(plot_list list, int key, key_loop_state* state)
@@ -69,12 +77,9 @@ bool handle_entry_key(plot_list list, int key, key_loop_state* state)
     sv_entry& typed = state->typed_sv;
     const bool was_open = typed.open;
     switch (sv_entry_key(&typed, key)) {
-    case SV_ENTRY_CHANGED: {
-        char status[status_text_capacity];
-        sv_entry_status(&typed, status, sizeof status);
-        plt_draw_status(list, status);
+    case SV_ENTRY_CHANGED:
+        show_entry(list, typed);
         return true;
-    }
     case SV_ENTRY_CANCELLED:
         plt_draw_status(list, nullptr);
         return true;
@@ -149,6 +154,16 @@ bool act_on_key(plot_list list, int key, key_loop_state* state)
 
 void act_on_extended_key(plot_list list, int scan_code, key_loop_state* state)
 {
+    if (scan_code == KEY_SCREEN_RESIZED) {
+        // The window gave the screen a new size: every panel is laid out
+        // afresh. No key was pressed, so an SV being typed stays, and shows.
+        if (window_take_resize()) {
+            redraw(list, state->view);
+            if (state->typed_sv.open)
+                show_entry(list, state->typed_sv);
+        }
+        return;
+    }
     if (state->typed_sv.open) {
         state->typed_sv = sv_entry{};
         plt_draw_status(list, nullptr);
@@ -161,11 +176,6 @@ void act_on_extended_key(plot_list list, int scan_code, key_loop_state* state)
     case KEY_LEFT:
     case KEY_DOWN:
         plt_select(list, SELECT_PREV, state->view);
-        break;
-    case KEY_SCREEN_RESIZED:
-        // The window gave the screen a new size: every panel is laid out afresh.
-        if (window_take_resize())
-            redraw(list, state->view);
         break;
     default:
         break;

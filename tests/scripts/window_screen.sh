@@ -2,7 +2,8 @@
 # -SCREEN WINDOW under a virtual X display: the screen takes the window's size
 # at the start and again at every resize, is laid out afresh and drawn again,
 # so the panels fill the window; the dump written after a resize states its
-# size, and the window shows the dumped screen pixel for pixel.
+# size, and the window shows the dumped screen pixel for pixel. An SV being
+# typed while the window is resized stays: Enter after the resize shows it.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 require_window_tools
@@ -49,7 +50,7 @@ PYTHON
 }
 
 start_virtual_display
-ASAN_OPTIONS="$window_asan_options" "$drovik" -SCREEN WINDOW "$examples"/*.cmp </dev/null >stdout.txt 2>&1 &
+ASAN_OPTIONS="$window_asan_options" "$drovik" -SCREEN WINDOW -SVG page "$examples"/*.cmp </dev/null >stdout.txt 2>&1 &
 drovik_pid=$!
 window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
 [[ -n $window_id ]] || { fail "no window named drovik"; exit 1; }
@@ -89,6 +90,13 @@ for size in "1000 700" "700 900"; do
     xdotool windowsize --sync "$window_id" $size
     dump_at_size $size
 done
+
+xdotool type --window "$window_id" 26
+xdotool windowsize --sync "$window_id" 900 700
+xdotool key --window "$window_id" Return
+dump_at_size 900 700
+last_svg=$(ls page-*.svg | tail -n 1)
+grep -q '>SV26' "$last_svg" || fail "an SV typed during a resize: $last_svg shows $(grep -o '>SV[0-9]*' "$last_svg" | head -n 1)"
 
 xdotool key --window "$window_id" q
 wait_for_drovik "-SCREEN WINDOW"
