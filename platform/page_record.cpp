@@ -14,6 +14,7 @@ bool page_recording = false;
 namespace {
 
 page_record shown{};  // the starting thread's records: what the screen shows
+bool paused = false;  // recording, but not now (page_record_pause)
 
 // The panels' traces are drawn side by side, each panel on a thread of its
 // own. A thread other than the one that started the records keeps its own
@@ -203,6 +204,7 @@ void page_record_start()
 void page_record_stop()
 {
     page_recording = false;
+    paused = false;
     page_record_clear();
 }
 
@@ -212,6 +214,19 @@ void page_record_clear()
     shown.operations.clear();
     shown.corners.clear();
     shown.text.clear();
+}
+
+void page_record_pause()
+{
+    paused = page_recording;
+    page_recording = false;
+}
+
+void page_record_resume()
+{
+    if (paused)
+        page_recording = true;
+    paused = false;
 }
 
 const page_record& page_record_current()

@@ -2,8 +2,9 @@
 // (-PDF, -SVG), the graphics device appends every line, point square, filled
 // polygon and text it draws, in its colour, to one list of plain records, so
 // that a page can draw the same screen again as vectors. Nothing that draws
-// knows of it. Without a vector page the list stays empty and each drawing
-// operation pays one test of page_recording.
+// knows of it, but for a drag's frame, which is left out (page_record_pause).
+// Without a vector page the list stays empty and each drawing operation pays
+// one test of page_recording.
 //
 // The list holds what the screen shows, in drawing order: a fill of an
 // upright rectangle drops every earlier record it covers whole, so clearing
@@ -45,7 +46,8 @@ struct page_record {
     std::string text;                        // characters of the texts, printable ASCII
 };
 
-// True while the device records; set by page_record_start only.
+// True while the device records; set by page_record_start, and false while
+// paused.
 extern bool page_recording;
 
 // Starts recording with an empty list (the screen is about to be cleared),
@@ -55,6 +57,11 @@ void page_record_start();
 void page_record_stop();
 // Empties the list, as a cleared screen leaves nothing drawn.
 void page_record_clear();
+// Leaves out of the list what the device draws until page_record_resume: a
+// drawing that is always taken back, pixel for pixel, before a page is made
+// or the screen is drawn again (a drag's frame) changes nothing a page shows.
+void page_record_pause();
+void page_record_resume();
 // The records of what the screen shows now.
 const page_record& page_record_current();
 

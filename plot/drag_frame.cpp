@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics.h"
+#include "platform/page_record.h"
 #include "plot/primitives.h"
 
 namespace {
@@ -26,6 +27,9 @@ void plt_show_drag_frame(drag_frame* frame, const plot* dragged, std::int16_t fr
     const int top = plt_pixel(s.y_min) + 1, bottom = plt_pixel(s.y_max) - 1;
     if (bottom < top)
         return;
+    // The frame is always taken back before a page is made, so no vector page
+    // records it (nor, in a long drag, every place it stood).
+    page_record_pause();
     for (int x = left; x <= right; ++x) {
         cover(frame, x, top);
         if (bottom != top)
@@ -36,12 +40,15 @@ void plt_show_drag_frame(drag_frame* frame, const plot* dragged, std::int16_t fr
         if (right != left)
             cover(frame, right, y);
     }
+    page_record_resume();
 }
 
 void plt_hide_drag_frame(drag_frame* frame)
 {
     // Backwards, so that a pixel covered twice gets its first colour back.
+    page_record_pause();
     for (auto p = frame->covered.rbegin(); p != frame->covered.rend(); ++p)
         putpixel(p->x, p->y, p->colour);
+    page_record_resume();
     frame->covered.clear();
 }

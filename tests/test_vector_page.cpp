@@ -1,10 +1,12 @@
 // The device's records of the screen and the vector page made of them: what a
-// fill hides, what is kept once, what other threads draw, the printed colours,
-// and the page's shapes against the pixels the screen shows.
+// fill hides, what is kept once, what other threads draw, a drag's frame left
+// out, the printed colours, and the page's shapes against the pixels the
+// screen shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "io/options.h"
 #include "platform/graphics.h"
 #include "platform/page_record.h"
+#include "plot/drag_frame.h"
 
 namespace {
 
@@ -113,6 +116,26 @@ TEST_F(recording, AnotherThreadsRecordsJoinTheListTogetherWhenItEnds)
     EXPECT_EQ(records()[2].kind, PAGE_TEXT);
     EXPECT_EQ(page_record_current().text, "X");
     EXPECT_EQ(records()[3].y0, 5);
+}
+
+// A drag's frame, moved about and taken away, is no part of any page: the
+// list is what it was, and what is drawn after it is recorded again.
+TEST_F(recording, ADragsFrameLeavesTheListAsItWas)
+{
+    setcolor(15);
+    line(10, 50, 300, 50);
+    fill_point_square(200, 100);
+    const std::size_t drawn = records().size();
+    auto panel = std::make_unique<plot>();
+    panel->screen_box = box{400.0f, 20.0f, 200.0f, 20.0f};
+    drag_frame frame;
+    for (std::int16_t to = 60; to < 380; to += 40)
+        plt_show_drag_frame(&frame, panel.get(), 30, to);
+    plt_hide_drag_frame(&frame);
+    EXPECT_EQ(records().size(), drawn);
+    EXPECT_EQ(graphics_framebuffer()[50 * (getmaxx() + 1) + 100], 15) << "the frame took the line away";
+    line(10, 60, 300, 60);
+    EXPECT_EQ(records().size(), drawn + 1);
 }
 
 TEST(VectorPageColours, PrintedAsThePostScriptPageIs)
