@@ -435,13 +435,18 @@ TEST(Layouts, FilesThatBreakTheirLayoutAreRefused)
         {"COMPACT2\nT_SAMP 5\n", "No data lines found\n"},
         {"COMPACT2\n0\n-1\nEND\n", "No SVs named in the epoch lines\n"},
     };
-    for (const fault_case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const loading l = load_text(c.text, "bad.file");
-        EXPECT_EQ(l.result, -1);
-        EXPECT_EQ(l.printed.substr(l.printed.size() - std::min(l.printed.size(), std::strlen(c.message) + 15)),
-                  std::string(c.message) + "File: bad.file\n");
-    }
+    // -D 3 passes over the first epoch's values, and refuses the file alike.
+    for (const std::int16_t step : {1, 3})
+        for (const fault_case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "-D " << step << " " << c.text);
+            options_reset();
+            decimate_step = step;
+            const loading l = load_text(c.text, "bad.file");
+            options_reset();
+            EXPECT_EQ(l.result, -1);
+            EXPECT_EQ(l.printed.substr(l.printed.size() - std::min(l.printed.size(), std::strlen(c.message) + 15)),
+                      std::string(c.message) + "File: bad.file\n");
+        }
 }
 
 TEST(Layouts, NamedLayoutsReadTheirEpochs)
