@@ -429,6 +429,8 @@ TEST(Layouts, FilesThatBreakTheirLayoutAreRefused)
          "Bad COMPACT3 file, line 7: seconds 5 do not rise after 5\n"},
         {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n10 1 G05\n1\n5 -1\n2\n",
          "Bad COMPACT3 file, line 5: seconds 5 do not rise after 10\n"},
+        {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n1234567 1 G05\n1\n1234566.5 -1\n2\n",
+         "Bad COMPACT3 file, line 5: seconds 1234566.5 do not rise after 1234567\n"},
         {"COMPACT3\nT_SAMP 5\n0 1 G05\n1\n", "Bad COMPACT3 file, line 3: no GPS_START_TIME line before the epochs\n"},
         {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n0 2 G05 E1\n1 2 3\n",
          "Bad COMPACT3 file, line 4: value line too long: 3 values for 2 SVs\n"},
