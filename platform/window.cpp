@@ -23,9 +23,13 @@ std::vector<std::uint8_t> shown;
 int shown_width = 0;
 int shown_height = 0;
 bool repaint_due = true;
-// -SCREEN WINDOW: the screen takes the window's size at every resize.
+// -SCREEN WINDOW: the screen takes the window's size at every resize, once
+// the key loop comes to the resize's key: the size the window asks for, and
+// whether that key waits in the key buffer.
 bool follow_window = false;
-bool screen_resized = false;
+int wanted_columns = 0;
+int wanted_rows = 0;
+bool resize_key_waiting = false;
 std::string failure;  // SDL's reason for the last failed open
 
 bool is_set(const char* name)
@@ -163,6 +167,8 @@ window_result window_open(const char** reason)
     }
     sdl.ShowWindow(window);
     window_fit_picture();
+    // The screen is drawn first at the window's size: the start-up prints have it.
+    window_take_resize();
     display_watch(window);
     sdl.StartTextInput();
     repaint_due = true;
@@ -238,13 +244,15 @@ void window_fit_picture()
         return;
     const int columns = std::clamp(width, screen_min_width, screen_max_side);
     const int rows = std::clamp(height, screen_min_height, screen_max_side);
-    if (follow_window && (columns != current_width() || rows != current_height())) {
+    if (follow_window && (resize_key_waiting || columns != current_width() || rows != current_height())) {
         // The screen is made anew at the window's size (within the screen's
-        // limits); the key loop lays it out and draws it again.
-        graphics_set_size(columns, rows);
-        screen_resized = true;
-        keyboard_push_extended(KEY_SCREEN_RESIZED);
-        window_remake_texture();
+        // limits) when the key loop takes the key, after the keys before it;
+        // one key stands for every resize until then.
+        wanted_columns = columns;
+        wanted_rows = rows;
+        if (!resize_key_waiting)
+            keyboard_push_extended(KEY_SCREEN_RESIZED);
+        resize_key_waiting = true;
     }
     // Whole-number scaling keeps every pixel the same size; below one pixel
     // per pixel it would crop, so then the picture shrinks in proportion.
@@ -260,9 +268,15 @@ void window_follow_size(bool follow)
 
 bool window_take_resize()
 {
-    const bool resized = screen_resized;
-    screen_resized = false;
-    return resized;
+    if (!resize_key_waiting)
+        return false;
+    resize_key_waiting = false;
+    if (wanted_columns == current_width() && wanted_rows == current_height())
+        return false;
+    graphics_set_size(wanted_columns, wanted_rows);
+    window_remake_texture();
+    window_fit_picture();
+    return true;
 }
 
 void window_remake_texture()

@@ -48,13 +48,16 @@ struct console_key {
 console_key window_console_key(int keycode, int modifiers);
 
 // With follow, the screen takes the window's size (within the screen's
-// limits) at the window's opening and at every resize, and a resize that
-// changes it hands the key buffer the extended key KEY_SCREEN_RESIZED; set
-// before the window opens (-SCREEN WINDOW).
+// limits) at the window's opening and at every resize: a resize that
+// changes it hands the key buffer the extended key KEY_SCREEN_RESIZED, and
+// the screen takes the new size when that key is taken (window_take_resize),
+// so that the keys pressed before the resize act on the screen as it was;
+// set before the window opens (-SCREEN WINDOW).
 void window_follow_size(bool follow);
 
-// True once after the window made the screen anew at another size: the
-// screen is then to be laid out and drawn again.
+// For KEY_SCREEN_RESIZED: makes the screen anew at the window's size, and
+// true when that is another size; the screen is then to be laid out and
+// drawn again.
 bool window_take_resize();
 
 // Closes the window, if one is open.

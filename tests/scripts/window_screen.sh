@@ -4,6 +4,8 @@
 # so the panels fill the window; the dump written after a resize states its
 # size, and the window shows the dumped screen pixel for pixel. An SV being
 # typed while the window is resized stays: Enter after the resize shows it.
+# A key pressed before a resize acts on the screen as it was, even when both
+# come in at once (drovik held stopped meanwhile).
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 require_window_tools
@@ -97,6 +99,29 @@ xdotool key --window "$window_id" Return
 dump_at_size 900 700
 last_svg=$(ls page-*.svg | tail -n 1)
 grep -q '>SV26' "$last_svg" || fail "an SV typed during a resize: $last_svg shows $(grep -o '>SV[0-9]*' "$last_svg" | head -n 1)"
+
+# page_image N: the image rows of page N of drovik.ps.
+page_image() {
+    awk -v n="$1" '/^showpage$/ { page++ } page == n - 1 && /^</' drovik.ps
+}
+before=$(page_count)
+kill -STOP "$drovik_pid"
+xdotool key --window "$window_id" d
+xdotool windowsize "$window_id" 800 600
+sleep 0.5
+kill -CONT "$drovik_pid"
+for _ in $(seq 50); do
+    (($(page_count) > before)) && break
+    sleep 0.1
+done
+if (($(page_count) > before)); then
+    [[ $(grep -a ' {get_array inc_k} image$' drovik.ps | tail -n 1) == "900 700 "* ]] ||
+        fail "a D before a resize: the page is not 900 x 700"
+    [[ $(page_image $((before + 1))) == "$(page_image "$before")" ]] ||
+        fail "a D before a resize: the page is not the screen before it"
+else
+    fail "a D before a resize wrote no page"
+fi
 
 xdotool key --window "$window_id" q
 wait_for_drovik "-SCREEN WINDOW"
