@@ -156,8 +156,10 @@ void act_on_extended_key(plot_list list, int scan_code, key_loop_state* state)
 {
     if (scan_code == KEY_SCREEN_RESIZED) {
         // The window gave the screen a new size: every panel is laid out
-        // afresh. No key was pressed, so an SV being typed stays, and shows.
+        // afresh, so a drag begun on the old layout ends there. No key was
+        // pressed, so an SV being typed stays, and shows.
         if (window_take_resize()) {
+            state->drag.panel = -1;
             redraw(list, state->view);
             if (state->typed_sv.open)
                 show_entry(list, state->typed_sv);

@@ -5,7 +5,8 @@
 # size, and the window shows the dumped screen pixel for pixel. An SV being
 # typed while the window is resized stays: Enter after the resize shows it.
 # A key pressed before a resize acts on the screen as it was, even when both
-# come in at once (drovik held stopped meanwhile).
+# come in at once (drovik held stopped meanwhile). A resize ends a drag begun
+# before it: its release zooms nowhere.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 require_window_tools
@@ -122,6 +123,21 @@ if (($(page_count) > before)); then
 else
     fail "a D before a resize wrote no page"
 fi
+
+# Outside the window the status line shows the key list on every page.
+xdotool mousemove 1270 1020
+dump_at_size 800 600
+xdotool mousemove --window "$window_id" 200 100 mousedown 1
+xdotool mousemove --window "$window_id" 300 100
+xdotool windowsize --sync "$window_id" 700 500
+sleep 0.5
+xdotool mousemove --window "$window_id" 600 100 mouseup 1
+xdotool windowsize --sync "$window_id" 800 600
+xdotool mousemove 1270 1020
+before=$(page_count)
+dump_at_size 800 600
+[[ $(page_image "$(page_count)") == "$(page_image "$before")" ]] ||
+    fail "a drag across a resize zoomed the view"
 
 xdotool key --window "$window_id" q
 wait_for_drovik "-SCREEN WINDOW"
