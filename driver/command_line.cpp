@@ -135,6 +135,8 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
                           "-D value of %s is bad, value unchanged\n");
         } else if (std::strcmp(argument, "-GAP") == 0) {
             set_count(gap_epochs, take_value(argc, argv, i, consumed), nullptr, "-GAP value of %s is bad, value unchanged\n");
+        } else if (std::strcmp(argument, "-PDF") == 0 || std::strcmp(argument, "-SVG") == 0) {
+            set_name(argument[1] == 'P' ? pdf_file_name : svg_prefix, take_value(argc, argv, i, consumed), argument);
         } else if (std::strcmp(argument, "-MONO") == 0) {
             mono = 1;
         } else if (std::strcmp(argument, "-ALL") == 0) {
@@ -175,6 +177,8 @@ start_actions read_options(int argc, char** argv, std::vector<bool>& consumed)
             big_traces = 1;
         } else if (std::strcmp(argument, "-FLAGLIST") == 0) {
             actions.flag_list = true;
+        } else if (std::strcmp(argument, "-KEY") == 0) {
+            actions.colour_key = true;
         } else if (std::strcmp(argument, "-FIT") == 0) {
             actions.fit = true;
         } else if (std::strcmp(argument, "-T") == 0) {

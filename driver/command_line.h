@@ -19,6 +19,7 @@ struct start_actions {
     bool version;       // -VERSION or --version
     bool flag_list;     // -FLAGLIST
     bool strict;        // -STRICT: exit status 2 when a named file could not be opened or was refused
+    bool colour_key;    // -KEY: the legends start with each SV label in its trace's colour
     bool fit;           // -FIT: start with the distance ranges fitted to the points in view
     bool span;          // -T from to: start with that span of epochs
     const char* span_from;  // -T's first value, null when it was missing

@@ -1,12 +1,18 @@
 #include "driver/key_loop.h"
 
+#include <cstring>
+
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
+#include "hardcopy/vector_dump.h"
 #include "io/options.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/print_screen.h"
 #include "platform/window.h"
 #include "plot/flags.h"
+#include "plot/legend.h"
+#include "plot/readout.h"
 #include "plot/screen.h"
 
 namespace {
@@ -24,24 +30,78 @@ void redraw(plot_list list, const plot_view& view)
     plt_draw_flags(list);
 }
 
-}  // namespace
-
-key_loop_state key_loop_start(const plot_view& view)
+// The readout for the pointer: the point nearest it in the panel under it,
+// or "" when it stands over no panel that shows a point.
+void readout_for_pointer(plot_list list, const pointer_readout& readout, char* text)
 {
-    key_loop_state state{};
-    state.view = view;
-    state.drag.panel = -1;
-    return state;
+    text[0] = '\0';
+    if (!readout.in_window || !readout.used)
+        return;
+    const plot* under = plt_panel_at(list, readout.at.x, readout.at.y);
+    if (under == nullptr)
+        return;
+    const readout_point found = plt_nearest_point(under, readout.at.x, readout.at.y);
+    if (found.in_plot != nullptr)
+        plt_readout_text(found, text, status_text_capacity, (getmaxx() - 2) / textwidth("X"));
 }
 
-bool handle_key(plot_list list, int key, key_loop_state* state)
+// Brings the status line up to date with the pointer, unless an SV is being
+// typed. After a key or a redraw the readout is written again even when its
+// text stayed (the key list or other traces may stand there now); a motion
+// writes the status line only when its text changes.
+void update_readout(plot_list list, key_loop_state* state, bool after_redraw)
 {
-    key_loop_state fresh = key_loop_start(whole_view);
-    if (state == nullptr)
-        state = &fresh;
-    // A key during a drag acts on the screen without the frame, which the
-    // next motion draws again.
-    plt_hide_drag_frame(&state->drag.frame);
+    if (state->typed_sv.open)
+        return;
+    pointer_readout& readout = state->readout;
+    char text[status_text_capacity];
+    readout_for_pointer(list, readout, text);
+    const bool changed = std::strcmp(text, readout.shown) != 0;
+    if (changed || (after_redraw && text[0] != '\0'))
+        plt_draw_status(list, text[0] != '\0' ? text : nullptr);
+    std::strcpy(readout.shown, text);
+}
+
+// Hands a key to the SV entry and does what that asks. False when the key is
+// no part of an entry and acts as itself.
+bool handle_entry_key(plot_list list, int key, key_loop_state* state)
+{
+    sv_entry& typed = state->typed_sv;
+    const bool was_open = typed.open;
+    switch (sv_entry_key(&typed, key)) {
+    case SV_ENTRY_CHANGED: {
+        char status[status_text_capacity];
+        sv_entry_status(&typed, status, sizeof status);
+        plt_draw_status(list, status);
+        return true;
+    }
+    case SV_ENTRY_CANCELLED:
+        plt_draw_status(list, nullptr);
+        return true;
+    case SV_ENTRY_PICKED: {
+        plt_draw_status(list, nullptr);
+        // A name the first file lacks leaves the screen as it was.
+        const std::int16_t target = sv_entry_find(list[0], typed.typed);
+        if (target >= 0)
+            plt_select_trace(list, target, state->view);
+        return true;
+    }
+    case SV_ENTRY_NOTHING:
+        return true;
+    case SV_ENTRY_NOT_TAKEN:
+        break;
+    }
+    // A key of its own ends an entry that was open: the key list comes back.
+    if (was_open)
+        plt_draw_status(list, nullptr);
+    return false;
+}
+
+bool act_on_key(plot_list list, int key, key_loop_state* state)
+{
+    // The entry comes first: inside it 0 is a digit, not the key that shows everything.
+    if (handle_entry_key(list, key, state))
+        return true;
     plot_view changed = state->view;
     if (zoom_key_view(list, state->view, key, &changed)) {
         state->view = changed;
@@ -68,8 +128,13 @@ bool handle_key(plot_list list, int key, key_loop_state* state)
         show_marks = show_marks == 0 ? 1 : 0;
         redraw(list, state->view);
         break;
+    case 'K':
+        state->view.colour_key = state->view.colour_key == 0 ? 1 : 0;
+        plt_redraw_legends(list, state->view);
+        break;
     case 'D':
         plt_dump_screen();
+        plt_dump_vector_pages(list);
         break;
     case 'W':
         print_screen_named(print_prefix);
@@ -82,35 +147,79 @@ bool handle_key(plot_list list, int key, key_loop_state* state)
     return true;
 }
 
-bool handle_extended_key(plot_list list, int scan_code, key_loop_state* state)
+void act_on_extended_key(plot_list list, int scan_code, key_loop_state* state)
 {
-    const plot_view view = state != nullptr ? state->view : whole_view;
-    if (state != nullptr)
-        plt_hide_drag_frame(&state->drag.frame);
+    if (state->typed_sv.open) {
+        state->typed_sv = sv_entry{};
+        plt_draw_status(list, nullptr);
+    }
     switch (scan_code) {
     case KEY_UP:
     case KEY_RIGHT:
-        plt_select(list, SELECT_NEXT, view);
+        plt_select(list, SELECT_NEXT, state->view);
         break;
     case KEY_LEFT:
     case KEY_DOWN:
-        plt_select(list, SELECT_PREV, view);
+        plt_select(list, SELECT_PREV, state->view);
         break;
     case KEY_SCREEN_RESIZED:
         // The window gave the screen a new size: every panel is laid out afresh.
         if (window_take_resize())
-            redraw(list, view);
+            redraw(list, state->view);
         break;
     default:
         break;
     }
+}
+
+}  // namespace
+
+key_loop_state key_loop_start(const plot_view& view)
+{
+    key_loop_state state{};
+    state.view = view;
+    state.drag.panel = -1;
+    return state;
+}
+
+bool handle_key(plot_list list, int key, key_loop_state* state)
+{
+    key_loop_state fresh = key_loop_start(whole_view);
+    if (state == nullptr)
+        state = &fresh;
+    // A key during a drag acts on the screen without the frame, which the
+    // next motion draws again.
+    plt_hide_drag_frame(&state->drag.frame);
+    const bool go_on = act_on_key(list, key, state);
+    update_readout(list, state, true);
+    return go_on;
+}
+
+bool handle_extended_key(plot_list list, int scan_code, key_loop_state* state)
+{
+    key_loop_state fresh = key_loop_start(whole_view);
+    if (state == nullptr)
+        state = &fresh;
+    plt_hide_drag_frame(&state->drag.frame);
+    act_on_extended_key(list, scan_code, state);
+    update_readout(list, state, true);
     return true;
 }
 
 void handle_pointer(plot_list list, const pointer_event& event, key_loop_state* state)
 {
-    if (zoom_pointer_event(list, event, &state->drag, &state->view))
+    pointer_readout& readout = state->readout;
+    const bool came_in = !readout.in_window;
+    readout.in_window = event.action != POINTER_LEFT;
+    if (!readout.in_window || (came_in && event.action == POINTER_MOVE))
+        readout.used = false;
+    else if (event.action != POINTER_MOVE || event.x != readout.at.x || event.y != readout.at.y)
+        readout.used = true;
+    readout.at = event;
+    const bool zoomed = zoom_pointer_event(list, event, &state->drag, &state->view);
+    if (zoomed)
         redraw(list, state->view);
+    update_readout(list, state, zoomed);
 }
 
 void run_key_loop(plot_list list, const plot_view& view)

@@ -15,6 +15,7 @@
 #include "io/plot_list.h"
 #include "driver/select.h"
 #include "hardcopy/postscript.h"
+#include "hardcopy/vector_dump.h"
 #include "platform/graphics.h"
 #include "platform/output_file.h"
 #include "platform/print_screen.h"
@@ -55,7 +56,10 @@ int drovik_run(int argc, char** argv)
         view = zoom_start_span(list, view, actions.span_from, actions.span_to);
     if (actions.fit)
         view.fit = 1;
+    if (actions.colour_key)
+        view.colour_key = 1;
 
+    vector_dump_start();
     // Whatever was printed so far belongs before the screen opens.
     std::fflush(stdout);
     if (screen_columns != screen_width || screen_rows != screen_height)
@@ -79,8 +83,10 @@ int drovik_run(int argc, char** argv)
         plt_select(list, SELECT_ALL, view);
     if (actions.print_screen)
         print_screen_named(print_prefix);
-    if (actions.dump)
+    if (actions.dump) {
         plt_dump_screen();
+        plt_dump_vector_pages(list);
+    }
 
     if (!actions.quit)
         run_key_loop(list, view);

@@ -17,9 +17,8 @@ std::int16_t index_before(std::int16_t index)
     return index > 0 ? static_cast<std::int16_t>(index - 1) : std::int16_t{0};
 }
 
-// The leading plot decides the SV: it moves from its shown trace to the
-// command's target and hands back the target's name.
-void select_leading(plot* leading, std::int16_t command, sv_follow_name* chosen)
+// The trace of the leading plot that a command moves to from its shown one.
+std::int16_t leading_target(const plot* leading, std::int16_t command)
 {
     const std::int16_t current = plt_first_shown(leading);
     std::int16_t target = current;
@@ -41,8 +40,15 @@ void select_leading(plot* leading, std::int16_t command, sv_follow_name* chosen)
     default:
         break;
     }
+    return target;
+}
+
+// The leading plot decides the SV: it moves from its shown trace to the
+// target and hands back the target's name.
+void select_leading(plot* leading, std::int16_t target, sv_follow_name* chosen)
+{
     std::int16_t sv = 0;
-    plt_show_only(leading, current, target, &sv);
+    plt_show_only(leading, plt_first_shown(leading), target, &sv);
     // A target outside the table shows nothing, and the others follow SV 0.
     trace_header none{};
     none.sv = sv;
@@ -92,13 +98,11 @@ bool panels_redraw_alone(plot_list list, std::int16_t plot_count)
     return true;
 }
 
-}  // namespace
-
-void plt_select(plot_list list, std::int16_t command, const plot_view& view)
+// Shows every trace of every plot, or the leading plot's target trace and
+// the same SV in the others, and redraws the panels.
+void select_and_redraw(plot_list list, bool every_trace, std::int16_t target, const plot_view& view)
 {
     const std::int16_t plot_count = plot_list_count(list);
-    if (plot_count == 0)
-        return;
     // Taken from the screen as it stands, before the selection changes it. A
     // fitted view takes its distances from the shown SVs, so their labels
     // and the panels' left edge change with the selection.
@@ -106,10 +110,10 @@ void plt_select(plot_list list, std::int16_t command, const plot_view& view)
     sv_follow_name chosen{};
     for (std::int16_t i = 0; i < plot_count; ++i) {
         plot* selected = list[i];
-        if (command == SELECT_ALL)
+        if (every_trace)
             show_every_trace(selected);
         else if (i == 0)
-            select_leading(selected, command, &chosen);
+            select_leading(selected, target, &chosen);
         else
             select_following(selected, chosen);
         // The panel is drawn again, whether or not its selection changed:
@@ -119,13 +123,32 @@ void plt_select(plot_list list, std::int16_t command, const plot_view& view)
             plt_clear_panel(selected);
             plt_draw_frame(selected);
             plt_draw_major_ticks(selected);
-            plt_draw_sv_legend(selected);
+            plt_draw_sv_legend(selected, view);
             plt_draw_traces(selected, view);
         }
     }
     if (!panels_alone)
         plt_draw_screen(list, view);
     plt_draw_flags(list);
+}
+
+}  // namespace
+
+void plt_select(plot_list list, std::int16_t command, const plot_view& view)
+{
+    if (plot_list_count(list) == 0)
+        return;
+    if (command == SELECT_ALL)
+        select_and_redraw(list, true, 0, view);
+    else
+        select_and_redraw(list, false, leading_target(list[0], command), view);
+}
+
+void plt_select_trace(plot_list list, std::int16_t target, const plot_view& view)
+{
+    if (plot_list_count(list) == 0 || target < 0 || target >= list[0]->trace_count)
+        return;
+    select_and_redraw(list, false, target, view);
 }
 
 std::int16_t plt_first_shown(const plot* shown_plot)

@@ -18,6 +18,11 @@ constexpr std::int16_t SELECT_ALL = -1;   // every trace of every plot
 // them, then the flags once.
 void plt_select(plot_list list, std::int16_t command, const plot_view& view = whole_view);
 
+// Shows the leading plot's trace at index target, as if a command had moved
+// there: every other plot follows by name, the panels are redrawn.
+// Nothing happens for an index outside the leading plot's traces.
+void plt_select_trace(plot_list list, std::int16_t target, const plot_view& view = whole_view);
+
 // The lowest index of a shown trace, or trace_count when none is shown.
 std::int16_t plt_first_shown(const plot* shown_plot);
 

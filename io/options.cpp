@@ -15,6 +15,8 @@ std::int16_t screen_rows = 480;
 std::int16_t screen_follows_window = 0;
 const char* ps_file_name = "drovik.ps";
 const char* print_prefix = "drovik";
+const char* pdf_file_name = nullptr;
+const char* svg_prefix = nullptr;
 
 void options_reset()
 {
@@ -33,4 +35,6 @@ void options_reset()
     screen_follows_window = 0;
     ps_file_name = "drovik.ps";
     print_prefix = "drovik";
+    pdf_file_name = nullptr;
+    svg_prefix = nullptr;
 }

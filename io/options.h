@@ -24,6 +24,8 @@ extern std::int16_t screen_follows_window;  // 1: the screen takes the window's 
 // The names of the outputs, each an argument of the command line or its default.
 extern const char* ps_file_name;    // the PostScript file (-PS FILE); default "drovik.ps"
 extern const char* print_prefix;    // the PNG prints' names before -NNN.png (-PNG PREFIX); default "drovik"
+extern const char* pdf_file_name;   // every dump also as a page of this PDF (-PDF FILE); null (none) by default
+extern const char* svg_prefix;      // every dump also as PREFIX-NNN.svg (-SVG PREFIX); null (none) by default
 
 // Puts every setting back to its default (for tests that run the option pass repeatedly).
 void options_reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/font8x8.h"
+#include "platform/page_record.h"
 
 namespace {
 
@@ -224,6 +225,8 @@ void lineto(int x, int y)
     device.x = x;
     device.y = y;
     const auto colour = static_cast<std::uint8_t>(device.colour);
+    if (page_recording) [[unlikely]]
+        page_record_line(x0, y0, x, y, colour);
     if (on_screen(x0, y0) && on_screen(x, y) && short_line(x - x0, y - y0))
         draw_short_line(set_first_pixel(x0, y0, colour), x - x0, y - y0, colour);
     else
@@ -233,6 +236,8 @@ void lineto(int x, int y)
 void fill_point_square(int x, int y)
 {
     const auto colour = static_cast<std::uint8_t>(device.colour);
+    if (page_recording) [[unlikely]]
+        page_record_square(x, y, colour);
     if (x >= 1 && x < frame_width - 1 && y >= 1 && y < frame_height - 1) {
         std::uint8_t* middle = &framebuffer[y * frame_width + x];
         for (std::uint8_t* row : {middle - frame_width, middle, middle + frame_width}) {
@@ -256,10 +261,15 @@ void fillpoly(int point_count, const int* corners)
 {
     if (point_count < 2 || corners == nullptr)
         return;
+    if (page_recording) [[unlikely]]
+        page_record_fill(point_count, corners, device.fill_colour, getmaxx() + 1, getmaxy() + 1);
     if (!fill_rectangle(point_count, corners, device.fill_colour))
         fill_polygon(point_count, corners, device.fill_colour);
     for (int i = 0; i < point_count; ++i) {
         const int j = (i + 1) % point_count;
+        if (page_recording) [[unlikely]]
+            page_record_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
+                             device.colour);
         draw_line(corners[2 * i], corners[2 * i + 1], corners[2 * j], corners[2 * j + 1],
                   device.colour);
     }
@@ -314,6 +324,8 @@ void outtextxy(int x, int y, const char* text)
     // safe from overflow near the ends of the int range.
     if (y <= -font_glyph_size || y >= frame_height)
         return;
+    if (page_recording) [[unlikely]]
+        page_record_text(x, y, text, device.colour);
     for (long long left = x; *text != '\0'; ++text, left += font_glyph_size) {
         if (left >= frame_width)
             break;
@@ -339,6 +351,8 @@ int getpixel(int x, int y)
 
 void putpixel(int x, int y, int colour)
 {
+    if (page_recording) [[unlikely]]
+        page_record_line(x, y, x, y, colour);
     set_pixel(x, y, colour);
 }
 
@@ -350,6 +364,7 @@ const std::uint8_t* graphics_framebuffer()
 void graphics_reset()
 {
     std::fill(pixels.begin(), pixels.end(), 0);
+    page_record_clear();
     device.colour = 15;
     device.fill_colour = 15;
     device.x = 0;

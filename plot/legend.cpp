@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "io/options.h"
+#include "plot/flags.h"
 #include "plot/primitives.h"
+#include "plot/screen.h"
+#include "plot/traces.h"
 
 namespace {
 
@@ -37,7 +41,38 @@ void plt_sv_legend_text(const plot* drawn, char* text)
         std::strcpy(text, "NO SVS ON");
 }
 
-void plt_draw_sv_legend(plot* drawn)
+namespace {
+
+// Writes the legend's labels again, each in the colour its trace is drawn
+// in: the n-th word of the legend belongs to the n-th shown trace. A glyph
+// written again sets exactly the pixels it set before, so only the colour changes.
+void colour_the_labels(const plot* drawn, const char* legend, float x, float y)
+{
+    const int saved_colour = getcolor();
+    int order = 0;
+    const char* word = legend;
+    for (int t = 0; t < drawn->trace_count && *word != '\0'; ++t) {
+        if (drawn->traces[t].shown == 0)
+            continue;
+        int length = 0;
+        while (word[length] != '\0' && word[length] != ' ')
+            ++length;
+        char label[label_capacity];
+        std::snprintf(label, sizeof label, "%.*s", length, word);
+        // The word stands where the text before it ends.
+        const float left = float(double(x) + plt_text_width(legend) - plt_text_width(word));
+        plt_set_colour(plt_trace_colour(order++));
+        outtextxy(plt_text_pixel(left), plt_text_pixel(y), label);
+        word += length;
+        while (*word == ' ')
+            ++word;
+    }
+    plt_set_colour(static_cast<std::int16_t>(saved_colour));
+}
+
+}  // namespace
+
+void plt_draw_sv_legend(plot* drawn, const plot_view& view)
 {
     float x = drawn->screen_box.x_min;
     const float y = float(double(drawn->screen_box.y_min) - 5.0 - textheight("X"));
@@ -46,4 +81,22 @@ void plt_draw_sv_legend(plot* drawn)
     char legend[sv_legend_capacity];
     plt_sv_legend_text(drawn, legend);
     outtextxy(plt_text_pixel(x), plt_text_pixel(y), legend);
+    if (view.colour_key == 1 && mono != 1)
+        colour_the_labels(drawn, legend, x, y);
+}
+
+void plt_redraw_legends(plot_list list, const plot_view& view)
+{
+    const std::int16_t n = plot_list_count(list);
+    for (int i = 0; i < n; ++i)
+        if (!(double(list[i]->screen_box.y_max) - list[i]->screen_box.y_min >= 3.0)) {
+            plt_draw_screen(list, view);
+            plt_draw_flags(list);
+            return;
+        }
+    // A legend written again over itself sets the same pixels, now in the
+    // colours the view asks for.
+    for (int i = 0; i < n; ++i)
+        plt_draw_sv_legend(list[i], view);
+    plt_draw_flags(list);
 }

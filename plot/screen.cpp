@@ -14,6 +14,7 @@
 #include "io/clock_ticks.h"
 #include "io/gps_time.h"
 #include "platform/graphics.h"
+#include "plot/flags.h"
 #include "plot/legend.h"
 #include "plot/primitives.h"
 #include "plot/traces.h"
@@ -358,7 +359,43 @@ void draw_traces_side_by_side(plot_list list, int n, const plot_view& view)
             pthread_join(threads[k], nullptr);
 }
 
+// The status line's text, or the key list for null.
+void write_status(const char* text)
+{
+    char keys[status_capacity];
+    if (text == nullptr) {
+        std::snprintf(keys, sizeof keys,
+                      "VER %s: (N)ext (P)rev (F)irst (L)ast (A)ll (M)arks (D)ump PS (Q)uit", version_date);
+        text = keys;
+    }
+    outtextxy(2, getmaxy() - 2 - textheight("X"), text);
+}
+
 }  // namespace
+
+void plt_draw_status(plot_list list, const char* text)
+{
+    const int saved_colour = getcolor();
+    // The strip from the status text's top row down to the screen's white
+    // border, inside it; what the panels write into it (the lowest distance
+    // titles, flags of points off their panel) is written again over the new
+    // text, as a whole screen draws it after the status line.
+    plt_set_colour(background_colour);
+    const pixel_box strip = {static_cast<std::int16_t>(getmaxx() - 1), 1, static_cast<std::int16_t>(getmaxy() - 1),
+                             static_cast<std::int16_t>(getmaxy() - 2 - textheight("X"))};
+    plt_fill_box(strip, background_colour);
+    plt_set_colour(foreground_colour);
+    write_status(text);
+    const std::int16_t n = plot_list_count(list);
+    bool flags_outside = false;
+    for (int i = 0; i < n; ++i) {
+        draw_distance_title(list[i], textheight("X"));
+        flags_outside = flags_outside || !plt_flags_inside_panel(list[i]);
+    }
+    if (flags_outside)
+        plt_draw_flags(list);
+    plt_set_colour(static_cast<std::int16_t>(saved_colour));
+}
 
 void plt_draw_screen(plot_list list, const plot_view& view)
 {
@@ -371,10 +408,7 @@ void plt_draw_screen(plot_list list, const plot_view& view)
     plt_fill_box(screen, background_colour);
 
     const std::int16_t th = static_cast<std::int16_t>(textheight("X"));
-    char status[status_capacity];
-    std::snprintf(status, sizeof status,
-                  "VER %s: (N)ext (P)rev (F)irst (L)ast (A)ll (M)arks (D)ump PS (Q)uit", version_date);
-    outtextxy(2, getmaxy() - 2 - th, status);
+    write_status(nullptr);
     if (n <= 0)
         return;
 
@@ -407,7 +441,7 @@ void plt_draw_screen(plot_list list, const plot_view& view)
         if (drawn->time_axis.clock == 1)
             plt_axis_ticks(drawn, TIME_AXIS);
         plt_draw_axes(drawn);
-        plt_draw_sv_legend(drawn);
+        plt_draw_sv_legend(drawn, view);
     }
     draw_traces_side_by_side(list, n, view);
 }

@@ -14,6 +14,14 @@ constexpr const char* version_date = "06/12/94";
 // setting every plot's screen_box.
 void plt_draw_screen(plot_list list, const plot_view& view = whole_view);
 
+// Room of a status line's text, its terminating zero included: a readout
+// with the longest file name, and a whole line of a 4096-pixel screen.
+constexpr int status_text_capacity = 520;
+
+// Writes text in the status line in place of what it shows there, or the
+// key list for null; the rest of the screen stays as it is.
+void plt_draw_status(plot_list list, const char* text);
+
 // One panel's frame, minor ticks, major ticks, tick labels and axis titles.
 void plt_draw_axes(plot* drawn);
 

@@ -14,6 +14,11 @@
 
 const std::int16_t trace_colour_table[14] = {15, 1, 2, 4, 5, 3, 6, 14, 7, 9, 10, 11, 12, 13};
 
+std::int16_t plt_trace_colour(int order)
+{
+    return trace_colour_table[order % 14];
+}
+
 namespace {
 
 // A point counts as inside up to half a pixel beyond an edge: that far out it

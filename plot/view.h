@@ -28,10 +28,11 @@ struct plot_view {
     double first;          // the span's left end while zoomed
     double last;           // the span's right end while zoomed; at least smallest_span epochs on
     std::int16_t fit;      // 1: the distance ranges fit the points in view (key Y, -FIT); 0: the whole file's
+    std::int16_t colour_key;  // 1: each SV label of a legend in its trace's colour (key K, -KEY); 0: all white
 };
 
 // The view after loading: everything, the distance ranges of the whole files.
-constexpr plot_view whole_view{0, 0, 0.0, 0.0, 0};
+constexpr plot_view whole_view{0, 0, 0.0, 0.0, 0, 0};
 
 // Sets every plot's world_box and both axes' ticks to what the view shows.
 // The whole view gives back the ranges and ticks the plots had before any

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "device_position.h"
+#include "io/axis_ticks.h"
+#include "io/load_plot.h"
 #include "io/options.h"
 #include "io/plot.h"
 #include "platform/font8x8.h"
@@ -105,6 +107,16 @@ inline void set_axes(plot& ticked, const tick_setup& time, const tick_setup& dis
     d.native_unit = 2;
     d.display_unit = display_unit;
     set_ticks(d, distance);
+}
+
+// The data range, axes and ticks a loaded plot gets from its traces.
+inline void prepare_as_loaded(plot& loaded)
+{
+    plt_data_range(&loaded);
+    plt_init_time_axis(&loaded.time_axis);
+    plt_init_distance_axis(&loaded.distance_axis);
+    plt_axis_ticks(&loaded, TIME_AXIS);
+    plt_axis_ticks(&loaded, DISTANCE_AXIS);
 }
 
 // Ticks that draw nothing: the first lies beyond the last.

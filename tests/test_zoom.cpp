@@ -408,6 +408,14 @@ TEST(Zoom, PanelsSharingTimesZoomByTime)
 // The drag's frame is drawn over the screen and leaves it as it was; a key
 // in the middle of a drag finds the screen without it. The release shows
 // the dragged columns' epochs, and a click is no drag.
+// The rows above the status line, where the pointer's readout stands while
+// the mouse is over a panel.
+std::vector<std::uint8_t> above_status(const std::vector<std::uint8_t>& screen)
+{
+    const int rows = getmaxy() - 2 - textheight("X");
+    return std::vector<std::uint8_t>(screen.begin(), screen.begin() + rows * screen_width);
+}
+
 TEST(Zoom, ADragFramesItsColumnsAndShowsTheirSpan)
 {
     fresh_screen();
@@ -429,7 +437,8 @@ TEST(Zoom, ADragFramesItsColumnsAndShowsTheirSpan)
         ASSERT_EQ(drawing_test::pixel(right, y), 15) << "no frame at the pointer's column, row " << y;
     EXPECT_EQ(drawing_test::pixel(left + 50, row), before[row * screen_width + left + 50]) << "an old frame stays";
     ASSERT_TRUE(handle_key(files.list, 'd' + 128, &state));  // a key without meaning
-    EXPECT_TRUE(screen_now() == before) << "a key during the drag finds the frame still drawn";
+    EXPECT_TRUE(above_status(screen_now()) == above_status(before))
+        << "a key during the drag finds the frame still drawn";
     event(POINTER_MOVE, right, 0);
     event(POINTER_RELEASE, right, POINTER_BUTTON_LEFT);
     const double epochs_per_column = 999.0 / (double(s.x_max) - s.x_min);
@@ -451,7 +460,7 @@ TEST(Zoom, ADragFramesItsColumnsAndShowsTheirSpan)
     EXPECT_EQ(state.view.zoomed, 1);
     event(POINTER_PRESS, left, POINTER_BUTTON_RIGHT);
     EXPECT_EQ(state.view.zoomed, 0);
-    EXPECT_TRUE(screen_now() == before) << "everything again is not the first screen";
+    EXPECT_TRUE(above_status(screen_now()) == above_status(before)) << "everything again is not the first screen";
 }
 
 }  // namespace

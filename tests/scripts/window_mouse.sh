@@ -101,10 +101,13 @@ wait_for_pages 3 || fail "the wheel's D wrote no page"
 xdotool click 3 key --window "$window_id" d
 wait_for_pages 4 || fail "the right button's D wrote no page"
 
+# The pointer stands over the panel, so the window's status line shows the
+# readout of the point under it: the pages are compared above the status line.
 python3 - drovik.ps ../offscreen/drovik.ps <<'PYTHON' || fail "the pages differ from the keys' pages"
 import sys
 def pages(name):
-    return open(name).read().split('grestore')
+    return [[row for row in page.split('\n') if row.startswith('<')][:480 - 2 - 8 - 1]
+            for page in open(name).read().split('grestore')]
 got, want = pages(sys.argv[1]), pages(sys.argv[2])
 names = ['drag', 'double click', 'wheel', 'right button']
 bad = [names[i] for i in range(4) if i >= len(got) or got[i] != want[i]]

@@ -1,0 +1,154 @@
+#include "hardcopy/pdf_page.h"
+
+#include <algorithm>
+
+#include "platform/cairo_library.h"
+
+namespace {
+
+// The monospaced font of the texts, as fontconfig names it; it stands in for
+// whichever such font the system has.
+constexpr const char* text_font = "monospace";
+
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// What a run of shapes paints, so that shapes alike go into one path.
+enum paint_kind { PAINT_NONE, PAINT_FILL, PAINT_STROKE };
+
+struct page_painter {
+    cairo_t* cr;
+    paint_kind pending = PAINT_NONE;
+    std::uint32_t colour = 0xFFFFFFFF;
+
+    void flush()
+    {
+        if (pending == PAINT_FILL)
+            cairo_calls.fill(cr);
+        else if (pending == PAINT_STROKE)
+            cairo_calls.stroke(cr);
+        pending = PAINT_NONE;
+    }
+
+    // Ends the path so far when the next shape paints otherwise.
+    void begin(paint_kind kind, std::uint32_t next_colour)
+    {
+        if (kind == pending && next_colour == colour)
+            return;
+        flush();
+        if (next_colour != colour) {
+            colour = next_colour;
+            cairo_calls.set_source_rgb(cr, (colour >> 16 & 255) / 255.0, (colour >> 8 & 255) / 255.0,
+                                       (colour & 255) / 255.0);
+        }
+        pending = kind;
+    }
+};
+
+// Sizes the font so that a character is as wide as a cell and a capital as
+// tall as the screen font's.
+void set_cell_font(cairo_t* cr)
+{
+    cairo_calls.select_font_face(cr, text_font, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_calls.set_font_size(cr, 1.0);
+    cairo_text_extents_t capital;
+    cairo_calls.text_extents(cr, "H", &capital);
+    const double advance = capital.x_advance > 0 ? capital.x_advance : 0.6;
+    const double height = capital.height > 0 ? capital.height : 0.73;
+    // The capitals as tall as the cell's rows above their foot.
+    cairo_matrix_t matrix = {text_cell_width / advance, 0, 0, text_baseline / height, 0, 0};
+    cairo_calls.set_font_matrix(cr, &matrix);
+}
+
+void draw_page(cairo_t* cr, const vector_page& page)
+{
+    page_painter painter{cr};
+    cairo_calls.set_line_width(cr, 1.0);
+    cairo_calls.set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_calls.set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    set_cell_font(cr);
+    char characters[512];
+    for (const vector_shape& shape : page.shapes) {
+        const std::int32_t* points = page.points.data() + 2 * std::size_t(shape.first);
+        switch (shape.kind) {
+        case VECTOR_BOX:
+            painter.begin(PAINT_FILL, shape.colour);
+            cairo_calls.rectangle(cr, shape.x, shape.y, shape.w, shape.h);
+            break;
+        case VECTOR_POLYGON:
+        case VECTOR_AREA: {
+            // A polygon's corners are pixels, an area's the pixels' corners.
+            const double at = shape.kind == VECTOR_POLYGON ? 0.5 : 0.0;
+            painter.begin(PAINT_FILL, shape.colour);
+            cairo_calls.move_to(cr, points[0] + at, points[1] + at);
+            for (std::uint32_t k = 1; k < shape.count; ++k)
+                cairo_calls.line_to(cr, points[2 * k] + at, points[2 * k + 1] + at);
+            cairo_calls.close_path(cr);
+            // A polygon's corners may run either way round, so it is filled
+            // alone: in one path with others, the nonzero rule could cut it out.
+            if (shape.kind == VECTOR_POLYGON)
+                painter.flush();
+            break;
+        }
+        case VECTOR_LINE:
+            painter.begin(PAINT_STROKE, shape.colour);
+            cairo_calls.move_to(cr, points[0] + 0.5, points[1] + 0.5);
+            for (std::uint32_t k = 1; k < shape.count; ++k)
+                cairo_calls.line_to(cr, points[2 * k] + 0.5, points[2 * k + 1] + 0.5);
+            break;
+        case VECTOR_TEXT:
+            painter.begin(PAINT_NONE, shape.colour);
+            // In pieces of a few hundred characters, each at its own cell.
+            for (std::uint32_t done = 0; done < shape.count;) {
+                const std::uint32_t piece = std::min<std::uint32_t>(shape.count - done, sizeof characters - 1);
+                page.text.copy(characters, piece, shape.first + done);
+                characters[piece] = '\0';
+                cairo_calls.move_to(cr, shape.x + text_cell_width * done, shape.y + text_baseline);
+                cairo_calls.show_text(cr, characters);
+                done += piece;
+            }
+            break;
+        }
+    }
+    painter.flush();
+}
+
+}  // namespace
+
+int pdf_document_text(const std::vector<vector_page>& pages, const std::string& title, std::string& pdf,
+                      std::string& reason)
+{
+    const char* failure = "";
+    if (!cairo_load(&failure)) {
+        reason = failure;
+        return -1;
+    }
+    pdf.clear();
+    const double first_width = pages.empty() ? 640 : pages.front().width;
+    const double first_height = pages.empty() ? 480 : pages.front().height;
+    cairo_surface_t* surface =
+        cairo_calls.pdf_surface_create_for_stream(append_to_string, &pdf, first_width, first_height);
+    cairo_calls.pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_calls.pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "drovik");
+    cairo_t* cr = cairo_calls.create(surface);
+    for (const vector_page& page : pages) {
+        cairo_calls.pdf_surface_set_size(surface, page.width, page.height);
+        draw_page(cr, page);
+        cairo_calls.show_page(cr);
+    }
+    cairo_status_t status = cairo_calls.status(cr);
+    cairo_calls.destroy(cr);
+    cairo_calls.surface_finish(surface);
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_calls.surface_status(surface);
+    cairo_calls.surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        reason = cairo_calls.status_to_string(status);
+        return -1;
+    }
+    return 0;
+}

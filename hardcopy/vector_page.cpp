@@ -1,0 +1,401 @@
+#include "hardcopy/vector_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/options.h"
+#include "platform/print_screen.h"
+
+namespace {
+
+constexpr std::uint32_t printed_white = 0xFFFFFF;
+constexpr std::uint32_t printed_black = 0x000000;
+
+// A square, a single pixel or a line that reaches at most two pixels either
+// way: drawn as the pixels it sets.
+bool is_small(const page_operation& op)
+{
+    // In 64 bits: the device takes lines between any two int points.
+    return op.kind == PAGE_SQUARE || (op.kind == PAGE_LINE && std::llabs(std::int64_t{op.x1} - op.x0) <= 2 &&
+                                      std::llabs(std::int64_t{op.y1} - op.y0) <= 2);
+}
+
+// The pixels of one run's small shapes, a column after the other, within the
+// part of the screen they reach.
+struct run_pixels {
+    int left, top, columns, rows;
+    std::vector<std::uint8_t> set;  // columns * rows, 1 where a pixel is set
+    std::vector<int> first_row;     // per column: the first and last row set, first past
+    std::vector<int> last_row;      //   last in a column with none, so that only they are read
+
+    // Sets the pixels from (x0, y0) to (x1, y1) that lie in the run's part.
+    void put(int x0, int y0, int x1, int y1)
+    {
+        const int from_row = std::max(y0 - top, 0), to_row = std::min(y1 - top, rows - 1);
+        if (from_row > to_row)
+            return;
+        for (int column = std::max(x0 - left, 0); column <= std::min(x1 - left, columns - 1); ++column) {
+            std::memset(&set[static_cast<std::size_t>(column) * rows + from_row], 1, to_row - from_row + 1);
+            first_row[column] = std::min(first_row[column], from_row);
+            last_row[column] = std::max(last_row[column], to_row);
+        }
+    }
+};
+
+// The device's line for the few pixels of a short line: both ends set, the
+// first step one pixel along each axis that moves.
+void put_short_line(run_pixels& pixels, int x0, int y0, int x1, int y1)
+{
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int step_x = x0 < x1 ? 1 : -1, step_y = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        pixels.put(x0, y0, x0, y0);
+        if (x0 == x1 && y0 == y1)
+            return;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x0 += step_x;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y0 += step_y;
+        }
+    }
+}
+
+void add_box(vector_page& page, std::uint32_t colour, int x, int y, int w, int h)
+{
+    page.shapes.push_back(vector_shape{VECTOR_BOX, colour, x, y, w, h, 0, 0});
+}
+
+// One column's run of set rows, both ends included.
+struct column_run {
+    int top, bottom;
+};
+
+bool touch(const column_run& a, const column_run& b)
+{
+    return a.top <= b.bottom + 1 && b.top <= a.bottom + 1;
+}
+
+// How far an outline's corner may lie from the straight edge that replaces
+// it, in pixels: less than one, so that no pixel of the screen is more than a
+// pixel away from the page's drawing, either way.
+constexpr double outline_tolerance = 0.9;
+
+// Drops the points of a chain that lie within outline_tolerance of the
+// straight line their neighbours kept span (Douglas and Peucker's way),
+// keeping its ends. NOTE: a dense trace's outline is mostly steps of a pixel
+// that this straightens, and cairo takes about a microsecond for every
+// number it writes: the PDF page of the large screen with every SV shown is
+// 240 KB in about 240 ms at half a pixel, 133 KB in about 100 ms at this
+// tolerance (make bench).
+void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int32_t>& kept)
+{
+    const std::size_t count = chain.size() / 2;
+    // Kept from call to call, as a page has thousands of chains (pages are
+    // made on one thread).
+    static std::vector<std::uint8_t> keep;
+    static std::vector<std::pair<std::size_t, std::size_t>> spans;
+    keep.assign(count, 0);
+    keep[0] = keep[count - 1] = 1;
+    spans.assign(1, {0, count - 1});
+    while (!spans.empty()) {
+        const auto [from, to] = spans.back();
+        spans.pop_back();
+        const double ax = chain[2 * from], ay = chain[2 * from + 1];
+        const double dx = chain[2 * to] - ax, dy = chain[2 * to + 1] - ay;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        double farthest = outline_tolerance;
+        std::size_t at = 0;
+        for (std::size_t k = from + 1; k < to; ++k) {
+            const double px = chain[2 * k] - ax, py = chain[2 * k + 1] - ay;
+            const double distance =
+                length > 0 ? std::fabs(px * dy - py * dx) / length : std::sqrt(px * px + py * py);
+            if (distance > farthest) {
+                farthest = distance;
+                at = k;
+            }
+        }
+        if (at != 0) {
+            keep[at] = 1;
+            spans.push_back({from, at});
+            spans.push_back({at, to});
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        if (keep[k] != 0)
+            kept.insert(kept.end(), {chain[2 * k], chain[2 * k + 1]});
+}
+
+// Columns side by side, each with one run that touches the one before: their
+// pixels are one area, bounded by its runs' tops and its runs' bottoms.
+struct pixel_band {
+    int first_column;
+    std::vector<column_run> runs;
+};
+
+// Adds one column's edge, from x to x + step on row y, to an outline: an
+// edge on the row of the one before it only moves that one's end.
+void add_step(std::vector<std::int32_t>& chain, int x, int y, int step)
+{
+    if (!chain.empty() && chain.back() == y) {
+        chain[chain.size() - 2] = x + step;
+        return;
+    }
+    chain.insert(chain.end(), {x, y, x + step, y});
+}
+
+// The band as the outline of an area, on the pixels' corners: along the tops
+// to the right, back along the bottoms.
+void add_band(vector_page& page, std::uint32_t colour, const run_pixels& pixels, const pixel_band& band)
+{
+    static std::vector<std::int32_t> chain;
+    chain.clear();
+    const auto first = static_cast<std::uint32_t>(page.points.size() / 2);
+    for (std::size_t k = 0; k < band.runs.size(); ++k)
+        add_step(chain, pixels.left + band.first_column + int(k), pixels.top + band.runs[k].top, 1);
+    simplify_chain(chain, page.points);
+    chain.clear();
+    for (std::size_t k = band.runs.size(); k-- > 0;)
+        add_step(chain, pixels.left + band.first_column + int(k) + 1, pixels.top + band.runs[k].bottom + 1, -1);
+    simplify_chain(chain, page.points);
+    const auto count = static_cast<std::uint32_t>(page.points.size() / 2) - first;
+    page.shapes.push_back(vector_shape{VECTOR_AREA, colour, 0, 0, 0, 0, first, count});
+}
+
+// The set pixels as areas: each column's runs of set rows, a run joined to
+// the band of the column before when they touch each other and nothing else.
+void add_pixel_areas(vector_page& page, std::uint32_t colour, const run_pixels& pixels)
+{
+    std::vector<pixel_band> open, still_open;
+    std::vector<column_run> runs;
+    std::vector<bool> continued;       // per open band: whether a run of this column goes on with it
+    std::vector<std::size_t> band_of;  // per run: the band it goes on with, or open.size()
+    for (int column = 0; column <= pixels.columns; ++column) {
+        runs.clear();
+        if (column < pixels.columns) {
+            const std::uint8_t* set = &pixels.set[std::size_t(column) * pixels.rows];
+            const int end = pixels.last_row[column] + 1;
+            for (int row = pixels.first_row[column]; row < end;) {
+                if (set[row] == 0) {
+                    ++row;
+                    continue;
+                }
+                const int top = row;
+                while (row < end && set[row] != 0)
+                    ++row;
+                runs.push_back(column_run{top, row - 1});
+            }
+        }
+        // Runs and bands both go down the column; a band goes on with the one
+        // run it touches when that run touches no other band.
+        still_open.clear();
+        continued.assign(open.size(), false);
+        band_of.assign(runs.size(), open.size());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            std::size_t touched = 0, band = 0;
+            for (std::size_t b = 0; b < open.size(); ++b)
+                if (touch(open[b].runs.back(), runs[r])) {
+                    ++touched;
+                    band = b;
+                }
+            bool alone = touched == 1;
+            for (std::size_t other = 0; alone && other < runs.size(); ++other)
+                alone = other == r || !touch(open[band].runs.back(), runs[other]);
+            if (alone) {
+                band_of[r] = band;
+                continued[band] = true;
+            }
+        }
+        for (std::size_t b = 0; b < open.size(); ++b)
+            if (!continued[b])
+                add_band(page, colour, pixels, open[b]);
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            if (band_of[r] == open.size()) {
+                still_open.push_back(pixel_band{column, {runs[r]}});
+                continue;
+            }
+            still_open.push_back(std::move(open[band_of[r]]));
+            still_open.back().runs.push_back(runs[r]);
+        }
+        open.swap(still_open);
+    }
+}
+
+// Cuts the line to a rim of two pixels around the screen, so that no
+// coordinate strays far beyond the page; false when nothing of it is left.
+bool clip_line(double& x0, double& y0, double& x1, double& y1, int width, int height)
+{
+    const double low_x = -2, high_x = width + 1, low_y = -2, high_y = height + 1;
+    double from = 0, to = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - low_x, high_x - x0, y0 - low_y, high_y - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+    }
+    if (from > to)
+        return false;
+    const double sx = x0, sy = y0;
+    x0 = sx + from * dx;
+    y0 = sy + from * dy;
+    x1 = sx + to * dx;
+    y1 = sy + to * dy;
+    return true;
+}
+
+// Joins lines into polylines: a line from the last point of the polyline
+// before it goes on from there, and one that goes on straight along a row or
+// a column moves that point instead of adding one.
+struct line_joiner {
+    vector_page& page;
+    std::uint32_t colour;
+    bool open = false;
+
+    void add(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+    {
+        std::vector<std::int32_t>& points = page.points;
+        vector_shape* line = open ? &page.shapes.back() : nullptr;
+        if (line != nullptr && points[points.size() - 2] == x0 && points.back() == y0) {
+            if (line->count >= 2) {
+                const std::int32_t px = points[points.size() - 4], py = points[points.size() - 3];
+                const bool along_row = py == y0 && y0 == y1 && (x0 - px > 0) == (x1 - x0 > 0);
+                const bool along_column = px == x0 && x0 == x1 && (y0 - py > 0) == (y1 - y0 > 0);
+                if (along_row || along_column) {
+                    points[points.size() - 2] = x1;
+                    points.back() = y1;
+                    return;
+                }
+            }
+            points.push_back(x1);
+            points.push_back(y1);
+            ++line->count;
+            return;
+        }
+        page.shapes.push_back(
+            vector_shape{VECTOR_LINE, colour, 0, 0, 0, 0, static_cast<std::uint32_t>(points.size() / 2), 2});
+        points.insert(points.end(), {x0, y0, x1, y1});
+        open = true;
+    }
+};
+
+// The shapes of the records from begin to end, all of one colour.
+void add_run(vector_page& page, const page_record& record, std::size_t begin, std::size_t end)
+{
+    const std::uint32_t colour = vector_page_colour(record.operations[begin].colour);
+    const int width = page.width, height = page.height;
+    int left = width, top = height, right = -1, bottom = -1;
+    for (std::size_t i = begin; i < end; ++i) {
+        const page_operation& op = record.operations[i];
+        if (!is_small(op))
+            continue;
+        left = std::min({left, op.x0, op.x1});
+        right = std::max({right, op.x0, op.x1});
+        top = std::min({top, op.y0, op.y1});
+        bottom = std::max({bottom, op.y0, op.y1});
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width - 1);
+    bottom = std::min(bottom, height - 1);
+
+    for (std::size_t i = begin; i < end; ++i) {
+        const page_operation& op = record.operations[i];
+        if (op.kind != PAGE_BOX)
+            continue;
+        const int x0 = std::max(op.x0, 0), y0 = std::max(op.y0, 0);
+        const int x1 = std::min(op.x1, width - 1), y1 = std::min(op.y1, height - 1);
+        if (x0 <= x1 && y0 <= y1)
+            add_box(page, colour, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    }
+    if (left <= right && top <= bottom) {
+        run_pixels pixels{left, top, right - left + 1, bottom - top + 1, {}, {}, {}};
+        pixels.set.assign(std::size_t(pixels.columns) * pixels.rows, 0);
+        pixels.first_row.assign(pixels.columns, pixels.rows);
+        pixels.last_row.assign(pixels.columns, -1);
+        for (std::size_t i = begin; i < end; ++i) {
+            const page_operation& op = record.operations[i];
+            if (op.kind == PAGE_SQUARE)
+                pixels.put(op.x0, op.y0, op.x1, op.y1);
+            else if (is_small(op)) {
+                put_short_line(pixels, op.x0, op.y0, op.x1, op.y1);
+            }
+        }
+        add_pixel_areas(page, colour, pixels);
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        const page_operation& op = record.operations[i];
+        if (op.kind != PAGE_POLYGON)
+            continue;
+        page.shapes.push_back(vector_shape{VECTOR_POLYGON, colour, 0, 0, 0, 0,
+                                           static_cast<std::uint32_t>(page.points.size() / 2), op.count});
+        page.points.insert(page.points.end(), record.corners.begin() + op.first,
+                           record.corners.begin() + op.first + 2 * op.count);
+    }
+    line_joiner lines{page, colour};
+    for (std::size_t i = begin; i < end; ++i) {
+        const page_operation& op = record.operations[i];
+        if (op.kind != PAGE_LINE || is_small(op))
+            continue;
+        double x0 = op.x0, y0 = op.y0, x1 = op.x1, y1 = op.y1;
+        if (!clip_line(x0, y0, x1, y1, width, height))
+            continue;
+        lines.add(std::int32_t(std::lround(x0)), std::int32_t(std::lround(y0)), std::int32_t(std::lround(x1)),
+                  std::int32_t(std::lround(y1)));
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        const page_operation& op = record.operations[i];
+        if (op.kind != PAGE_TEXT || op.x0 >= width || op.x1 < 0)
+            continue;
+        // Only the characters whose cells reach the screen.
+        const int skipped = op.x0 < 0 ? (-op.x0) / text_cell_width : 0;
+        const int start = op.x0 + text_cell_width * skipped;
+        const int shown = std::min<int>(op.count - skipped, (width - start + text_cell_width - 1) / text_cell_width);
+        if (shown <= 0)
+            continue;
+        page.shapes.push_back(vector_shape{VECTOR_TEXT, colour, start, op.y0, 0, 0,
+                                           static_cast<std::uint32_t>(page.text.size()),
+                                           static_cast<std::uint32_t>(shown)});
+        page.text.append(record.text, op.first + skipped, shown);
+    }
+}
+
+}  // namespace
+
+std::uint32_t vector_page_colour(int colour)
+{
+    colour &= 15;
+    if (colour == 0)
+        return printed_white;
+    if (colour == 15 || mono != 0)
+        return printed_black;
+    return display_palette[colour];
+}
+
+vector_page vector_page_of(const page_record& record, int width, int height)
+{
+    vector_page page{width, height, {}, {}, {}};
+    const std::vector<page_operation>& ops = record.operations;
+    for (std::size_t begin = 0; begin < ops.size();) {
+        std::size_t end = begin + 1;
+        while (end < ops.size() && ops[end].colour == ops[begin].colour)
+            ++end;
+        add_run(page, record, begin, end);
+        begin = end;
+    }
+    return page;
+}

@@ -1,0 +1,244 @@
+// The device's records of the screen and the vector page made of them: what a
+// fill hides, what is kept once, what other threads draw, the printed colours,
+// and the page's shapes against the pixels the screen shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "hardcopy/vector_page.h"
+#include "io/options.h"
+#include "platform/graphics.h"
+#include "platform/page_record.h"
+
+namespace {
+
+struct recording : ::testing::Test {
+    void SetUp() override
+    {
+        options_reset();
+        page_record_start();
+        graphics_reset();
+    }
+    void TearDown() override
+    {
+        page_record_stop();
+        options_reset();
+        graphics_reset();
+    }
+
+    static const std::vector<page_operation>& records() { return page_record_current().operations; }
+
+    static void line(int x0, int y0, int x1, int y1)
+    {
+        moveto(x0, y0);
+        lineto(x1, y1);
+    }
+
+    static void fill_box(int left, int top, int right, int bottom, int colour)
+    {
+        setfillstyle(SOLID_FILL, colour);
+        const int corners[8] = {left, top, right, top, right, bottom, left, bottom};
+        fillpoly(4, corners);
+    }
+};
+
+TEST(PageRecordOff, DrawingWithoutAVectorPageKeepsNothing)
+{
+    graphics_reset();
+    moveto(1, 1);
+    lineto(100, 50);
+    fill_point_square(20, 20);
+    outtextxy(5, 5, "SV01");
+    EXPECT_TRUE(page_record_current().operations.empty());
+}
+
+TEST_F(recording, AFilledBoxHidesWhatItCoversWholeAndNothingElse)
+{
+    setcolor(2);
+    line(10, 10, 40, 10);   // inside the box
+    line(10, 20, 200, 20);  // reaching out of it
+    fill_point_square(30, 30);
+    outtextxy(12, 40, "AB");  // cells 12..27, rows 40..47: inside
+    line(-50, 15, -10, 15);   // off the screen: hidden by any fill
+    setcolor(0);
+    fill_box(5, 5, 60, 60, 0);
+    ASSERT_EQ(records().size(), 6u);  // the line reaching out, the box and its four sides
+    EXPECT_EQ(records()[0].kind, PAGE_LINE);
+    EXPECT_EQ(records()[0].x1, 200);
+    EXPECT_EQ(records()[1].kind, PAGE_BOX);
+    // The device fills the rows from the top one up to, not including, the bottom one.
+    EXPECT_EQ(records()[1].y1, 59);
+    EXPECT_TRUE(page_record_current().text.empty());
+}
+
+TEST_F(recording, WhatDrawsNothingNewIsKeptOnce)
+{
+    setcolor(4);
+    line(10, 10, 20, 10);
+    lineto(20, 10);  // the line's own end again
+    fill_point_square(50, 50);
+    fill_point_square(50, 50);
+    setcolor(5);
+    fill_point_square(50, 50);  // another colour draws over it
+    ASSERT_EQ(records().size(), 3u);
+    EXPECT_EQ(records()[2].colour, 5);
+
+    // A label written again, as a redraw writes it, is kept once: the last time.
+    setcolor(15);
+    outtextxy(100, 100, "20000.0");
+    line(0, 104, 200, 104);
+    outtextxy(100, 100, "20000.0");
+    outtextxy(100, 120, "20000.0");
+    ASSERT_EQ(records().size(), 6u);
+    EXPECT_EQ(records()[3].kind, PAGE_LINE);
+    EXPECT_EQ(page_record_current().text, "20000.020000.0");
+}
+
+TEST_F(recording, AnotherThreadsRecordsJoinTheListTogetherWhenItEnds)
+{
+    setcolor(3);
+    line(1, 1, 30, 1);
+    std::thread side([] {
+        setcolor(6);
+        line(100, 100, 130, 100);
+        outtextxy(100, 110, "X");
+    });
+    side.join();
+    line(1, 5, 30, 5);
+    ASSERT_EQ(records().size(), 4u);
+    EXPECT_EQ(records()[1].colour, 6);
+    EXPECT_EQ(records()[2].kind, PAGE_TEXT);
+    EXPECT_EQ(page_record_current().text, "X");
+    EXPECT_EQ(records()[3].y0, 5);
+}
+
+TEST(VectorPageColours, PrintedAsThePostScriptPageIs)
+{
+    options_reset();
+    const struct {
+        int colour;
+        std::int16_t mono_setting;
+        std::uint32_t printed;
+    } cases[] = {
+        {0, 0, 0xFFFFFF}, {15, 0, 0x000000}, {1, 0, 0x0000AA}, {4, 0, 0xAA0000}, {14, 0, 0xFFFF55},
+        {7, 0, 0xAAAAAA}, {0, 1, 0xFFFFFF}, {4, 1, 0x000000},  {15, 1, 0x000000},
+    };
+    for (const auto& c : cases) {
+        mono = c.mono_setting;
+        EXPECT_EQ(vector_page_colour(c.colour), c.printed) << c.colour << " mono " << c.mono_setting;
+    }
+    options_reset();
+}
+
+// The pixels whose centres lie inside the page's areas (nonzero winding), as
+// a screen of colour 1 on 0.
+std::vector<std::uint8_t> area_pixels(const vector_page& page)
+{
+    std::vector<std::uint8_t> set(std::size_t(page.width) * page.height, 0);
+    for (const vector_shape& shape : page.shapes) {
+        if (shape.kind != VECTOR_AREA)
+            continue;
+        const std::int32_t* p = page.points.data() + 2 * std::size_t(shape.first);
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) {
+                const double cx = x + 0.5, cy = y + 0.5;
+                int winding = 0;
+                for (std::uint32_t k = 0; k < shape.count; ++k) {
+                    const std::uint32_t j = (k + 1) % shape.count;
+                    const double ax = p[2 * k], ay = p[2 * k + 1], bx = p[2 * j], by = p[2 * j + 1];
+                    const double side = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+                    if (ay <= cy && by > cy && side > 0)
+                        ++winding;
+                    else if (ay > cy && by <= cy && side < 0)
+                        --winding;
+                }
+                if (winding != 0)
+                    set[std::size_t(y) * page.width + x] = 1;
+            }
+    }
+    return set;
+}
+
+// How many pixels of a differ from b by more than a pixel: set in one and
+// with no set pixel within one row and column of it in the other.
+int strays(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width, int height)
+{
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (a[std::size_t(y) * width + x] == 0)
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    near = nx >= 0 && ny >= 0 && nx < width && ny < height && b[std::size_t(ny) * width + nx] != 0;
+                }
+            count += near ? 0 : 1;
+        }
+    return count;
+}
+
+std::vector<std::uint8_t> screen_pixels()
+{
+    std::vector<std::uint8_t> set(graphics_framebuffer(), graphics_framebuffer() + (getmaxx() + 1) * (getmaxy() + 1));
+    for (std::uint8_t& pixel : set)
+        pixel = pixel != 0 ? 1 : 0;
+    return set;
+}
+
+TEST_F(recording, SquaresAndShortLinesBecomeTheAreasOfTheirPixels)
+{
+    setcolor(2);
+    // One square alone, a row of touching squares: exactly their pixels.
+    fill_point_square(20, 20);
+    for (int x = 40; x <= 60; ++x)
+        fill_point_square(x, 30);
+    vector_page page = vector_page_of(page_record_current(), getmaxx() + 1, getmaxy() + 1);
+    EXPECT_EQ(area_pixels(page), screen_pixels());
+    ASSERT_EQ(page.shapes.size(), 2u);
+    EXPECT_EQ(page.shapes[0].count, 4u);
+    EXPECT_EQ(page.shapes[0].colour, 0x00AA00u);
+
+    // A dense wavy trace of squares and short lines (no step above two
+    // pixels), as a trace is drawn:
+    // within a pixel of the screen both ways, in fewer corners than squares.
+    graphics_reset();
+    setcolor(2);
+    int squares = 0;
+    const auto wave = [](int x) { return 200 + int(std::lround(30 * std::sin(x / 40.0) + 0.6 * std::sin(x * 1.3))); };
+    moveto(10, wave(10));
+    for (int x = 10; x < 600; ++x) {
+        const int y = wave(x);
+        lineto(x, y);
+        fill_point_square(x, y);
+        ++squares;
+    }
+    page = vector_page_of(page_record_current(), getmaxx() + 1, getmaxy() + 1);
+    const std::vector<std::uint8_t> areas = area_pixels(page), screen = screen_pixels();
+    EXPECT_EQ(strays(areas, screen, getmaxx() + 1, getmaxy() + 1), 0);
+    EXPECT_EQ(strays(screen, areas, getmaxx() + 1, getmaxy() + 1), 0);
+    EXPECT_LT(page.points.size() / 2, std::size_t(squares));
+}
+
+TEST_F(recording, LongLinesJoinIntoOnePathAndTextKeepsTheCellsOnTheScreen)
+{
+    setcolor(15);
+    moveto(10, 10);
+    for (const auto& [x, y] : {std::pair{100, 10}, {100, 80}, {10, 80}, {10, 10}})
+        lineto(x, y);
+    outtextxy(-12, 100, "ABCDE");  // A's cell lies wholly off the screen, B's in part
+    const vector_page page = vector_page_of(page_record_current(), getmaxx() + 1, getmaxy() + 1);
+    ASSERT_EQ(page.shapes.size(), 2u);
+    EXPECT_EQ(page.shapes[0].kind, VECTOR_LINE);
+    EXPECT_EQ(page.shapes[0].count, 5u);
+    EXPECT_EQ(page.shapes[0].colour, 0x000000u);
+    EXPECT_EQ(page.shapes[1].kind, VECTOR_TEXT);
+    EXPECT_EQ(page.shapes[1].x, -4);
+    EXPECT_EQ(page.text, "BCDE");
+}
+
+}  // namespace
