@@ -150,9 +150,7 @@ std::int16_t io_count_svs(const char* header_line)
 std::int16_t io_parse_epoch_line(const plot* filled, const char* line, std::int16_t* count_in_force,
                                  std::int16_t* trace_indices, std::int16_t* sv_numbers)
 {
-    // "-1", the list of the line before, is most epoch lines of a file:
-    // measured, knowing it at sight spares 3 to 4% of a file's loading.
-    if (line[0] == '-' && line[1] == '1' && line[2] == '\0')
+    if (io_repeats_list(line))
         return 1;
     char token[io_token_capacity];
     std::int16_t position = 0;
