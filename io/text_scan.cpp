@@ -41,7 +41,7 @@ std::size_t take_line_end_after_full(std::FILE* stream, const char* line, std::s
 
 // What fgets stores of a line held whole, its line feed too, in the stream's
 // buffer: copied straight from the buffer (glibc's read pointers), which
-// measured spares a tenth of a large file's loading. False, with nothing
+// measured spares 5% of a large file's loading. False, with nothing
 // taken, when the line runs past the buffer's end or past room characters.
 bool take_buffered_line(std::FILE* stream, char* line, std::size_t room)
 {

@@ -41,7 +41,7 @@ inline void io_next_token(const char* line, std::int16_t* position, char* token,
 
 // Whether the text is "-1" alone, the count of an epoch line that keeps the
 // list of the line before, as most epoch lines of a file do: measured,
-// knowing it at sight spares 3 to 4% of a file's loading.
+// knowing it at sight spares 2 to 4% of a file's loading.
 inline bool io_repeats_list(const char* text)
 {
     return text[0] == '-' && text[1] == '1' && text[2] == '\0';

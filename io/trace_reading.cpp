@@ -1,5 +1,6 @@
 #include "io/trace_reading.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -277,7 +278,7 @@ bool store_next_value(trace_reader& r, std::int16_t& position, int i)
 
 // io_skip_blanks over the line (padded for it), eight characters at a time: the
 // values of the layouts stand right-aligned in wide columns. Measured, it
-// spares a tenth of the second pass's instructions.
+// spares 6% of the second pass's instructions.
 void skip_padded_blanks(const char* line, std::int16_t& position)
 {
     for (;;) {
@@ -285,7 +286,10 @@ void skip_padded_blanks(const char* line, std::int16_t& position)
         std::memcpy(&word, line + position, sizeof word);
         const std::uint64_t not_blank = word ^ 0x2020202020202020;
         if (not_blank != 0) {
-            position = static_cast<std::int16_t>(position + __builtin_ctzll(not_blank) / 8);
+            // The first character in memory is the lowest byte, or the highest.
+            const int bits = std::endian::native == std::endian::little ? std::countr_zero(not_blank)
+                                                                        : std::countl_zero(not_blank);
+            position = static_cast<std::int16_t>(position + bits / 8);
             return;
         }
         position = static_cast<std::int16_t>(position + 8);
