@@ -1,16 +1,22 @@
 #include "driver/file_pass.h"
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstddef>
-#include <functional>
+#include <cstdlib>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <new>
 
 #include "io/data_file.h"
 #include "io/load_plot.h"
@@ -23,8 +29,8 @@ bool names_file(int i, char** argv, const std::vector<bool>& consumed)
     return !consumed[i] && argv[i][0] != '-';
 }
 
-// Loads one opened file and closes it; null when it did not load.
-plot* load_opened(const char* name, data_file* opened)
+// Announces a file's loading and makes the plot it loads into.
+plot* start_plot(const char* name)
 {
     io_print("Will now load file %s\n", name);
     plot* loaded = plot_create();
@@ -32,27 +38,37 @@ plot* load_opened(const char* name, data_file* opened)
         io_print_error("Memory allocation error, can not continue\n");
         io_end_program();
     }
+    return loaded;
+}
+
+// Loads an opened file into its plot and closes it; whether it loaded.
+bool load_opened(const char* name, data_file* opened, plot* loaded)
+{
     const int result = io_load_plot(name, opened->stream, loaded);
     io_close_data_file(opened);
-    if (result == -1) {
+    return result != -1;
+}
+
+// Opens and loads one file, appending its plot; returns 1 when it loaded.
+int load_alone(const char* name, plot_list* list)
+{
+    data_file opened{};
+    if (io_open_data_file(name, &opened) == -1)
+        return 0;
+    plot* loaded = start_plot(name);
+    if (!load_opened(name, &opened, loaded)) {
         plot_discard(loaded);
-        return nullptr;
+        return 0;
     }
-    return loaded;
+    plot_list_append(list, loaded);
+    return 1;
 }
 
 int load_one_by_one(const std::vector<const char*>& names, plot_list* list)
 {
     int loaded_count = 0;
-    for (const char* name : names) {
-        data_file opened{};
-        if (io_open_data_file(name, &opened) == -1)
-            continue;
-        if (plot* loaded = load_opened(name, &opened)) {
-            plot_list_append(list, loaded);
-            ++loaded_count;
-        }
-    }
+    for (const char* name : names)
+        loaded_count += load_alone(name, list);
     return loaded_count;
 }
 
@@ -64,6 +80,9 @@ struct file_job {
     message_log log;  // everything opening and loading it wrote
     plot* loaded;     // null when it did not load
     bool done;
+    // Its opening or loading ran out of memory, or ended the program: it and
+    // every file after it load again, one by one.
+    bool must_load_alone;
 };
 
 // The jobs and who has taken which. The main thread opens the files in
@@ -75,6 +94,7 @@ struct job_queue {
     std::size_t opened = 0;   // jobs the main thread has opened
     std::size_t taken = 0;    // jobs a loading thread has taken
     std::size_t written = 0;  // jobs whose messages are written out
+    bool stopping = false;    // the loading threads take no more jobs
     int loaded_count = 0;     // plots appended
     std::mutex lock;
     // Each wakes only whom it concerns: a job opened wakes one loading
@@ -84,28 +104,39 @@ struct job_queue {
     std::condition_variable job_done;
 };
 
+// Loading beside other files may run out of memory where loading alone would
+// not, so a file never ends the program here: running out of memory, for a
+// block or for a message, or any other end, marks the job to load again alone.
 void run_job(file_job& job)
 {
     if (!job.was_opened)
         return;
     io_keep_messages(&job.log);
     try {
-        job.loaded = load_opened(job.name, &job.opened);
+        // The plot is the job's as soon as it exists, so that whatever a
+        // loading stopped half-way holds can be let go.
+        job.loaded = start_plot(job.name);
+        if (!load_opened(job.name, &job.opened, job.loaded)) {
+            plot_discard(job.loaded);
+            job.loaded = nullptr;
+        }
     } catch (const loading_ended&) {
-        // The program ends once this file's messages are written out.
+        job.must_load_alone = true;
+    } catch (const std::bad_alloc&) {
+        job.must_load_alone = true;
     }
     io_keep_messages(nullptr);
 }
 
-// A loading thread. It allocates its files' arrays from a heap of its own
-// (the C library gives each thread its own arena), so that the threads do
-// not wait on each other's allocations.
+// A loading thread.
 void take_jobs(job_queue& queue)
 {
     for (;;) {
         std::unique_lock<std::mutex> held(queue.lock);
-        queue.job_opened.wait(held, [&] { return queue.taken < queue.opened || queue.taken == queue.jobs.size(); });
-        if (queue.taken == queue.jobs.size())
+        queue.job_opened.wait(held, [&] {
+            return queue.taken < queue.opened || queue.taken == queue.jobs.size() || queue.stopping;
+        });
+        if (queue.taken == queue.jobs.size() || queue.stopping)
             return;
         file_job& job = queue.jobs[queue.taken++];
         // With the last job taken, the other threads have nothing left to wait for.
@@ -119,9 +150,77 @@ void take_jobs(job_queue& queue)
     }
 }
 
+void* run_thread(void* queue)
+{
+    take_jobs(*static_cast<job_queue*>(queue));
+    return nullptr;
+}
+
+// A loading thread and the stack it runs on. The stack is a mapping of its
+// own, unmapped when the thread ends, rather than one the C library keeps
+// for later threads: once side by side ends, the files that load one by one
+// after it have all the address space one by one gives them.
+struct loading_thread {
+    pthread_t id;
+    void* mapping;  // the stack, above a guard page
+};
+
+constexpr std::size_t stack_size = std::size_t{512} << 10;
+
+// The largest buffer a data file is read through (io_open_data_file).
+constexpr std::size_t largest_file_buffer = std::size_t{64} << 10;
+
+bool start_thread(job_queue& queue, loading_thread* started)
+{
+    const std::size_t guard = std::size_t(sysconf(_SC_PAGESIZE));
+    void* mapping = mmap(nullptr, guard + stack_size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (mapping == MAP_FAILED)
+        return false;
+    pthread_attr_t attributes;
+    bool running = false;
+    if (pthread_attr_init(&attributes) == 0) {
+        running = mprotect(mapping, guard, PROT_NONE) == 0 &&
+                  pthread_attr_setstack(&attributes, static_cast<char*>(mapping) + guard, stack_size) == 0 &&
+                  pthread_create(&started->id, &attributes, run_thread, &queue) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if (!running) {
+        munmap(mapping, guard + stack_size);
+        return false;
+    }
+    started->mapping = mapping;
+    return true;
+}
+
+void join_threads(std::vector<loading_thread>& threads)
+{
+    const std::size_t guard = std::size_t(sysconf(_SC_PAGESIZE));
+    for (loading_thread& thread : threads) {
+        pthread_join(thread.id, nullptr);
+        munmap(thread.mapping, guard + stack_size);
+    }
+    threads.clear();
+}
+
+// Appends a loaded plot as one by one, except that running out of memory for
+// the list marks the job to load alone instead of ending the program.
+void append_plot(file_job& job, plot_list* list)
+{
+    message_log kept{};
+    io_keep_messages(&kept);
+    try {
+        plot_list_append(list, job.loaded);
+    } catch (const loading_ended&) {
+        job.must_load_alone = true;
+    }
+    io_keep_messages(nullptr);
+}
+
 // Writes out the messages of the jobs before end in order, waiting for each
-// to be done, and appends their plots; ends the program where a loading did.
-void write_out(job_queue& queue, std::size_t end, plot_list* list)
+// to be done, and appends their plots. Returns false at a job that must load
+// alone, which stays the next to write.
+bool write_out(job_queue& queue, std::size_t end, plot_list* list)
 {
     for (; queue.written < end; ++queue.written) {
         file_job& job = queue.jobs[queue.written];
@@ -129,13 +228,130 @@ void write_out(job_queue& queue, std::size_t end, plot_list* list)
             std::unique_lock<std::mutex> held(queue.lock);
             queue.job_done.wait(held, [&] { return job.done; });
         }
+        if (job.loaded != nullptr && !job.must_load_alone)
+            append_plot(job, list);
+        if (job.must_load_alone)
+            return false;
         io_write_messages(job.log);
-        if (job.loaded != nullptr) {
-            plot_list_append(list, job.loaded);
+        job.log = message_log{};
+        if (job.loaded != nullptr)
             ++queue.loaded_count;
-        }
     }
+    return true;
 }
+
+// Ends the loading threads once they finish what they hold.
+void stop_threads(job_queue& queue, std::vector<loading_thread>& threads)
+{
+    {
+        const std::lock_guard<std::mutex> held(queue.lock);
+        queue.stopping = true;
+        queue.job_opened.notify_all();
+    }
+    join_threads(threads);
+}
+
+// Ends loading side by side, the threads stopped, at the next job to write,
+// which must load alone. Everything loaded or opened is let go, the plots
+// already in the list too: files loaded beside each
+// other leave holes between the plots that stay, which one by one would not.
+// The files whose messages are written load again, silently, and from the
+// job on the files load one by one; the run then ends for lack of memory
+// only where one by one ends it.
+void load_again_alone(job_queue& queue, plot_list* list)
+{
+    for (std::int16_t i = 0; i < plot_list_count(*list); ++i)
+        plot_discard((*list)[i]);
+    std::free(*list);
+    plot_list_create(list);
+    for (std::size_t i = queue.written; i < queue.jobs.size(); ++i) {
+        file_job& job = queue.jobs[i];
+        plot_discard(job.loaded);
+        job.loaded = nullptr;
+        io_close_data_file(&job.opened);
+        job.log = message_log{};
+    }
+    message_log dropped{};
+    dropped.dropped = true;
+    io_keep_messages(&dropped);
+    queue.loaded_count = 0;
+    try {
+        for (std::size_t i = 0; i < queue.written; ++i)
+            queue.loaded_count += load_alone(queue.jobs[i].name, list);
+    } catch (const loading_ended&) {
+        // One by one these files fitted, and they fit again in the same
+        // memory; should one not, the run ends as for lack of memory.
+        io_keep_messages(nullptr);
+        io_end_program();
+    }
+    io_keep_messages(nullptr);
+    for (std::size_t i = queue.written; i < queue.jobs.size(); ++i)
+        queue.loaded_count += load_alone(queue.jobs[i].name, list);
+}
+
+// The smaller of the limits on address space and on data, or RLIM_INFINITY.
+rlim_t memory_limit()
+{
+    rlim_t smallest = RLIM_INFINITY;
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit {};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur < smallest)
+            smallest = limit.rlim_cur;
+    }
+    return smallest;
+}
+
+// The address space the process holds, in bytes; 0 when not known. Read
+// without the C library's streams, whose buffers would come from the heap
+// and leave it parted otherwise than one by one does.
+unsigned long long address_space_used()
+{
+    char text[64] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0)
+        return 0;
+    return std::strtoull(text, nullptr, 10) * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
+
+// Whether the file begins with gzip's magic number. Read without the C
+// library's streams, as above.
+bool is_packed(const char* name)
+{
+    unsigned char magic[2] = {};
+    const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const ssize_t got = read(fd, magic, sizeof magic);
+    close(fd);
+    return got == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+}
+
+// The address space loading every file at once needs, beside what the
+// process holds already: a file's arrays take up to some four bytes for each
+// byte of it, and each thread its stack and the buffers of the files opened
+// ahead. None is known (the largest number) for a stream, whose size nothing
+// tells, or a gzip file, whose text may be any number of times its size.
+unsigned long long address_space_needed(const std::vector<const char*>& names, std::size_t thread_count)
+{
+    unsigned long long needed = address_space_used();
+    for (const char* name : names) {
+        struct stat status {};
+        if (stat(name, &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        if (!S_ISREG(status.st_mode) || is_packed(name))
+            return ULLONG_MAX;
+        needed += 4 * static_cast<unsigned long long>(status.st_size);
+    }
+    return needed + thread_count * (stack_size + 3 * largest_file_buffer) + (std::size_t{1} << 20);
+}
+
+// What the C library's heap of each thread takes of the address space: 64
+// MiB, kept to the end, and twice that while it is made.
+constexpr unsigned long long thread_heap_reserve = 128ull << 20;
 
 // Whether opening the name reaches a file on disk, rather than a stream that
 // may block or be read by opening it (a pipe, a named pipe, a terminal).
@@ -145,26 +361,43 @@ bool names_disk_file(const char* name)
     return stat(name, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
 }
 
+// Opens a job's file. A file that could not be opened for lack of memory
+// loads alone, as the files loaded beside it may hold what it lacked.
 void open_job(file_job& job)
 {
     job.log = message_log{};
     io_keep_messages(&job.log);
-    job.was_opened = io_open_data_file(job.name, &job.opened) != -1;
+    try {
+        job.was_opened = io_open_data_file(job.name, &job.opened) != -1;
+        job.must_load_alone = !job.was_opened && errno == ENOMEM;
+    } catch (const std::bad_alloc&) {
+        io_close_data_file(&job.opened);
+        job.was_opened = false;
+        job.must_load_alone = true;
+    }
     io_keep_messages(nullptr);
 }
 
+// Loads the files side by side; the files from the first that cannot load
+// beside others on (or from a stream or a gzip file on) load one by one.
 int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_count, plot_list* list)
 {
     job_queue queue;
-    queue.jobs.resize(names.size());
-    std::vector<std::thread> threads;
-    // With fewer threads than asked for (the system may refuse more), the
-    // files load on those there are, or one by one.
+    std::vector<loading_thread> threads;
+    // Without the memory to start, the files load one by one; with fewer
+    // threads than asked for (the system may refuse more), on those there are.
     try {
-        for (std::size_t t = 0; t < thread_count; ++t)
-            threads.emplace_back(take_jobs, std::ref(queue));
-    } catch (const std::system_error&) {
+        queue.jobs.resize(names.size());
+        threads.resize(thread_count);
+    } catch (const std::bad_alloc&) {
+        return load_one_by_one(names, list);
     }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        queue.jobs[i].name = names[i];
+    std::size_t started = 0;
+    while (started < thread_count && start_thread(queue, &threads[started]))
+        ++started;
+    threads.resize(started);
     if (threads.empty())
         return load_one_by_one(names, list);
 
@@ -173,27 +406,43 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
     const std::size_t open_ahead = 2 * threads.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
         file_job& job = queue.jobs[i];
-        job.name = names[i];
-        // A stream is opened only once every file before it has loaded and
-        // said so, as one by one: a run that ends before it never touches it.
+        // A stream can be read only once, and a run that ends before it must
+        // never touch it: it and the files after it load one by one, once
+        // every file before it has loaded and said so.
         if (!names_disk_file(job.name))
-            write_out(queue, i, list);
-        else if (i >= open_ahead)
-            write_out(queue, i - open_ahead + 1, list);
+            break;
+        if (i >= open_ahead && !write_out(queue, i - open_ahead + 1, list))
+            break;
         open_job(job);
         // Out of file descriptors while earlier files still hold theirs: one
         // by one they would have been closed already.
         if (!job.was_opened && (errno == EMFILE || errno == ENFILE) && queue.written < i) {
-            write_out(queue, i, list);
+            if (!write_out(queue, i, list))
+                break;
             open_job(job);
+        }
+        if (job.must_load_alone)
+            break;
+        // A gzip file is read through a copy, as a stream is, and loads as
+        // one: its unpacking reads through the C library's streams, which a
+        // loading that runs out of memory must not leave by an exception.
+        if (job.was_opened && job.opened.copied) {
+            io_close_data_file(&job.opened);
+            break;
         }
         const std::lock_guard<std::mutex> held(queue.lock);
         queue.opened = i + 1;
         queue.job_opened.notify_one();
     }
-    write_out(queue, names.size(), list);
-    for (std::thread& thread : threads)
-        thread.join();
+    write_out(queue, queue.opened, list);
+    stop_threads(queue, threads);
+    if (queue.written < names.size() && queue.jobs[queue.written].must_load_alone) {
+        load_again_alone(queue, list);
+    } else {
+        // From a stream or a gzip file on, the files were not touched yet.
+        for (std::size_t i = queue.written; i < names.size(); ++i)
+            queue.loaded_count += load_alone(names[i], list);
+    }
     return queue.loaded_count;
 }
 
@@ -225,5 +474,19 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
     const std::size_t thread_count = std::min(usable_cores(), names.size());
     if (thread_count <= 1)
         return load_one_by_one(names, list);
+    // Under a limit of address space or data, the files load side by side
+    // only when it leaves room for all of them at once: close to the limit
+    // they would run out of memory, load again one by one, and there find the
+    // heap parted otherwise than one by one leaves it, so that memory could
+    // run out a few traces sooner or later than one by one. The threads share
+    // the main heap unless the limit leaves room for a heap of each too.
+    const rlim_t limit = memory_limit();
+    if (limit != RLIM_INFINITY) {
+        const unsigned long long needed = address_space_needed(names, thread_count);
+        if (needed > limit)
+            return load_one_by_one(names, list);
+        if (needed + thread_count * thread_heap_reserve > limit)
+            mallopt(M_ARENA_MAX, 1);
+    }
     return load_side_by_side(names, thread_count, list);
 }

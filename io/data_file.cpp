@@ -203,6 +203,7 @@ std::int16_t open_copied(const char* name, std::FILE* stream, gzip_source* unpac
     }
     __fsetlocking(copied, FSETLOCKING_BYCALLER);
     opened->stream = copied;
+    opened->copied = true;
     return 1;
 }
 
@@ -212,6 +213,7 @@ std::int16_t io_open_data_file(const char* name, data_file* opened)
 {
     opened->stream = nullptr;
     opened->buffer = nullptr;
+    opened->copied = false;
     std::FILE* stream = std::fopen(name, "r");
     if (stream == nullptr)
         return refuse("Could not open file '%s'\n", name);
@@ -263,4 +265,5 @@ void io_close_data_file(data_file* opened)
     std::free(opened->buffer);
     opened->stream = nullptr;
     opened->buffer = nullptr;
+    opened->copied = false;
 }

@@ -9,6 +9,7 @@
 struct data_file {
     std::FILE* stream;  // at the file's start; a stream that can go back
     char* buffer;       // owned: the stream's buffer, or null for the library's own
+    bool copied;        // read through a copy (a stream, a gzip file): it cannot be read again whole
 };
 
 // Opens the named file for reading. A stream that cannot go back (a pipe, a

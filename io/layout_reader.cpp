@@ -31,7 +31,15 @@ std::int16_t io_rdfl(const char* file_name, std::FILE* stream, plot* filled)
     r.filled = filled;
     // Messages name the file as the plot will hold it.
     io_copy_file_name(filled, file_name);
-    const std::int16_t result = read_layout(r);
+    std::int16_t result = -1;
+    // A file loading beside others stops by an exception when memory runs
+    // out, to load again alone: its working arrays must not stay taken.
+    try {
+        result = read_layout(r);
+    } catch (...) {
+        io_release_state(r);
+        throw;
+    }
     io_release_state(r);
     return result;
 }

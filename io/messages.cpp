@@ -1,7 +1,5 @@
 #include "io/messages.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +14,7 @@ void keep(bool to_error, const char* format, std::va_list arguments)
     va_copy(counting, arguments);
     const int length = std::vsnprintf(nullptr, 0, format, counting);
     va_end(counting);
-    if (length <= 0)
+    if (length <= 0 || kept_log->dropped)
         return;
     std::vector<message_piece>& pieces = kept_log->pieces;
     if (pieces.empty() || pieces.back().to_error != to_error)
@@ -56,10 +54,8 @@ void io_print_error(const char* format, ...)
 
 void io_end_program()
 {
-    if (kept_log != nullptr) {
-        kept_log->ended_program = true;
+    if (kept_log != nullptr)
         throw loading_ended{};
-    }
     std::exit(-1);
 }
 
@@ -74,12 +70,5 @@ void io_write_messages(const message_log& log)
         if (piece.to_error)
             std::fflush(stdout);
         std::fwrite(piece.text.data(), 1, piece.text.size(), piece.to_error ? stderr : stdout);
-    }
-    if (log.ended_program) {
-        // Other files may still be loading: the program ends without running
-        // the end-of-program work that could meet their streams half-way.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(255);
     }
 }

@@ -20,11 +20,11 @@ struct message_piece {
 // The messages of one file's loading, in the order they were written.
 struct message_log {
     std::vector<message_piece> pieces;
-    bool ended_program;  // io_end_program was called: the program ends after these messages
+    bool dropped;        // the messages are dropped rather than kept
 };
 
 // What io_end_program throws while the thread keeps a log: the loading that
-// called it stops there; the program ends once its log is written out.
+// called it stops there, and its caller decides how the program goes on.
 struct loading_ended {};
 
 // Prints a message on standard output.
@@ -36,13 +36,12 @@ void io_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void io_print_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Ends the program with exit status 255, after a message said why. While
-// the thread keeps a log, it marks the log and throws loading_ended instead.
+// the thread keeps a log, it throws loading_ended instead.
 [[noreturn]] void io_end_program();
 
 // From now on this thread's messages go into log; null sends them straight
 // to the streams again.
 void io_keep_messages(message_log* log);
 
-// Writes a log's messages to the streams in their order. When its loading
-// ended the program, the program ends here, with exit status 255.
+// Writes a log's messages to the streams in their order.
 void io_write_messages(const message_log& log);

@@ -184,6 +184,9 @@ int output_open(output_file* out, const char* name, output_kind kind, const char
     out->created = false;
     out->failed = false;
     out->signals_held = false;
+    // Held from before the file can be created: a signal between its
+    // creation and its text would leave an empty file behind.
+    hold_ending_signals(out);
     switch (kind) {
     case OUTPUT_EXTEND:
         out->descriptor = open_extend(out);
@@ -198,6 +201,8 @@ int output_open(output_file* out, const char* name, output_kind kind, const char
     if (out->descriptor < 0) {
         const int reason = errno;
         counted_failure(out);
+        pthread_sigmask(SIG_SETMASK, &out->previous_mask, nullptr);
+        out->signals_held = false;
         errno = reason;
         return -1;
     }

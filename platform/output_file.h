@@ -9,7 +9,7 @@
 //     other run writes;
 //   - a write that fails (a full disk, a size limit) is taken back: the file
 //     is as it was before the open, or gone when the open created it;
-//   - the signals that end the program wait while a write is under way.
+//   - the signals that end the program wait from the open to the close.
 //
 // Three kinds of output:
 //   OUTPUT_EXTEND    the file grows by whole pieces (drovik.ps: pages added
@@ -66,7 +66,7 @@ struct output_file {
     std::size_t size;       // the file's length at the open, in bytes (0 for a new file)
     bool created;           // the open created the file (OUTPUT_EXTEND, OUTPUT_NUMBERED)
     bool failed;            // a write failed: output_close takes everything back
-    bool signals_held;      // the ending signals are held since the first write
+    bool signals_held;      // the ending signals are held since the open
     sigset_t previous_mask; // the signal mask to restore at output_close
 };
 

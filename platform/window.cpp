@@ -124,6 +124,12 @@ window_result window_open(const char** reason)
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     sdl.SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    // The picture is drawn by SDL's software renderer straight into the
+    // window's own surface: no GL driver is loaded, which for a 640 x 480
+    // picture cost some 90 MB and 30 threads, and the window opens alike on
+    // any X server, with or without GLX and MIT-SHM.
+    sdl.SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // Without a display SDL may fail outright: that is off-screen. A
         // display driver asked for by name that does not start is a failure.
@@ -149,9 +155,7 @@ window_result window_open(const char** reason)
         *reason = failure.c_str();
         return result;
     }
-    renderer = sdl.CreateRenderer(window, -1, 0);
-    if (renderer == nullptr)
-        renderer = sdl.CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = sdl.CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr || !make_texture()) {
         window_result result = fail();
         *reason = failure.c_str();

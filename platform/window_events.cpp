@@ -219,8 +219,16 @@ bool window_wait(int input_descriptor)
             window_handle_event(event);
         return input_descriptor >= 0;
     }
-    // After window_pump_events nothing is left in SDL's or Xlib's queues, so
-    // whatever comes next arrives on the connection.
+    // Handling the last round of events can read the connection further (a
+    // repaint waits for the server's replies and takes in the events before
+    // them); what it took in waits in Xlib's queue, unseen by poll, as SDL
+    // reads that queue only at the start of a round. So one more round first:
+    // when it brings nothing, whatever comes next arrives on the connection.
+    SDL_Event event;
+    if (sdl.PollEvent(&event) != 0) {
+        window_handle_event(event);
+        return false;
+    }
     pollfd sources[2] = {{display, POLLIN, 0}, {input_descriptor, POLLIN, 0}};
     if (poll(sources, 2, -1) <= 0)
         return false;

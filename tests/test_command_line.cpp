@@ -129,9 +129,10 @@ TEST(OptionPass, HelpAndVersionInAnyCaseAndWithTwoDashes)
         EXPECT_TRUE(run.actions.version) << version;
         EXPECT_FALSE(run.actions.help) << version;
     }
-    // Only these spellings: a longer dash run or a shortening is an unknown flag.
-    EXPECT_EQ(run_option_pass({"---help", "-H", "-VERS"}).printed,
-              "Unknown flag ---HELP found\nUnknown flag -H found\nUnknown flag -VERS found\n");
+    // Only these spellings: a longer dash run, a shortening or a longer word is an unknown flag.
+    EXPECT_EQ(run_option_pass({"---help", "-H", "-VERS", "-VERSIONX", "-HELPX"}).printed,
+              "Unknown flag ---HELP found\nUnknown flag -H found\nUnknown flag -VERS found\n"
+              "Unknown flag -VERSIONX found\nUnknown flag -HELPX found\n");
     options_reset();
 }
 

@@ -403,6 +403,8 @@ const token_case token_cases[] = {
     // 0.50000006, which goes to the even one; rounded straight to a float the
     // decimal would give 0.50000006.
     {"0.50000002980232239", 0.5f, "", 0},
+    // Seventeen digits: as one whole number past 2^53 they would round twice.
+    {"56.350801467895509", 56.3507996f, "", 0},
 };
 
 TEST(CompactReader, ValueTokensGiveValueAndFlags)

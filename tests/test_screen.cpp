@@ -127,30 +127,35 @@ TEST(Axes, WideLabelFormatWidensTheMarginButLabelsLoseTheirBlanks)
 TEST(Axes, ATickAtZeroIsLabelledAsZero)
 {
     // From -0.3 in steps of 0.1 the float sum reaches -1.49e-08, not 0: it
-    // would read -0.0 or -1.4901e-08. World -0.3 to 0.4 epochs on columns 21
+    // would read -0.0 or -1.4901e-08; from -3.4 it reaches -1.09e-06, still
+    // within a thousandth of the step. World -0.3 to 0.4 epochs on columns 21
     // to 629 puts the time tick at column 281.6; world -0.3 to 0.5 m on rows
-    // 16 to 436 puts the distance tick on row 278.5.
+    // 16 to 436 puts the distance tick on row 278.5. Ticks before the world's
+    // start fall off the screen.
     const struct {
         bool time_axis;
+        float first;  // the first tick
         const char* format;
         const char* label;
         int x, y;  // the label's top left corner
     } cases[] = {
-        {true, "%.1f", "0.0", 269, 439},
-        {true, "%11.5g", "0", 277, 439},
-        {false, "%.1f", "0.0", 53 - 27, 274},     // margin 32 + 21, label 24 + 3 left of it
-        {false, "%11.5g", "0", 109 - 11, 274},    // margin 88 + 21, label 8 + 3 left of it
+        {true, -0.3f, "%.1f", "0.0", 269, 439},
+        {true, -0.3f, "%11.5g", "0", 277, 439},
+        {false, -0.3f, "%.1f", "0.0", 53 - 27, 274},     // margin 32 + 21, label 24 + 3 left of it
+        {false, -0.3f, "%11.5g", "0", 109 - 11, 274},    // margin 88 + 21, label 8 + 3 left of it
+        {true, -3.4f, "%.1f", "0.0", 269, 439},
+        {false, -3.4f, "%.1f", "0.0", 53 - 27, 274},
     };
     for (const auto& c : cases) {
         fresh_screen();
-        const tick_setup ticks = {-0.3f, 0.5f, 0.1f, -0.3f, 0.5f, 0.1f, c.format};
+        const tick_setup ticks = {c.first, 0.5f, 0.1f, c.first, 0.5f, 0.1f, c.format};
         plot_fixture fixture("Z", box{}, box{0.4f, -0.3f, 0.5f, -0.3f}, {});
         set_axes(fixture.record, c.time_axis ? ticks : no_ticks, c.time_axis ? no_ticks : ticks);
         plot* list[] = {fixture.get(), nullptr};
         plt_draw_screen(list);
         // Blank before it: no minus sign, no longer label around it.
         EXPECT_TRUE(text_at(c.x - 8, c.y, std::string(" ") + c.label))
-            << c.format << (c.time_axis ? " time" : " distance");
+            << c.format << " from " << c.first << (c.time_axis ? " time" : " distance");
     }
 }
 

@@ -170,6 +170,14 @@ TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
         scenes[0].x.push_back(float(k) / 200.0f);
         scenes[0].y.push_back(float(50 + 56 * std::sin(k / 900.0) + 3 * std::sin(k / 7.0)));
     }
+    // A point on row 59, eight on the line between rows 59 and 60 (distance
+    // 50.5, screen y 59.5), which is row 60's, and one on row 59 again: the
+    // eight, passed over as a block, are still told from those on row 59.
+    scenes.push_back({box{600, 0, 110, 10}, box{600, 0, 100, 0}, {100.0f}, {51.0f}});
+    for (int k = 1; k <= 9; ++k) {
+        scenes.back().x.push_back(100.0f + 0.03f * float(k));
+        scenes.back().y.push_back(k < 9 ? 50.5f : 51.0f);
+    }
     // Two points on pixel 511 whose right corners differ: just below 511.5
     // the float sum with 1 rounds up to 512.5, which is pixel 513.
     const float below_half = std::nextafter(511.5f, 0.0f);
@@ -189,7 +197,7 @@ TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
         EXPECT_EQ(pen.pen_y, expected_pen.pen_y);
         EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat);
     }
-    EXPECT_EQ(pixel(513, 59), 15);
+    EXPECT_EQ(pixel(513, 59), 15);  // the last scene's
 }
 
 // Random panels and wandering traces, drawn with and without squares, against

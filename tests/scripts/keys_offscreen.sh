@@ -119,4 +119,28 @@ status=$?
 [[ $(cat stderr.txt) == 'Could not write drovik.ps in plt_dump_screen' ]] || fail "full disk: stderr $(cat stderr.txt)"
 rm -f drovik.ps
 
+# The signals held while a page is written are let through again: a run
+# whose keys have not ended is still ended by SIGTERM after a dump.
+rm -f drovik.ps
+mkfifo keys.fifo
+"$drovik" "$a" <keys.fifo >stdout.txt 2>stderr.txt &
+pid=$!
+exec {keys}>keys.fifo
+printf 'd' >&"$keys"
+for _ in $(seq 100); do
+    [[ $(pages) == 1 ]] && break
+    sleep 0.1
+done
+kill -TERM "$pid"
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && { fail "SIGTERM after a dump: the run goes on"; kill -KILL "$pid"; }
+wait "$pid"
+status=$?
+exec {keys}>&-
+[[ $status == 143 ]] || fail "SIGTERM after a dump: status $status, want 143"
+rm -f drovik.ps keys.fifo
+
 finish "all key loop checks passed"

@@ -89,11 +89,24 @@ same_runs nothing-loads refused.cmp missing.cmp refused.cmp
 [[ $(cat limit-middle-side/status.txt) == 255 && $(tail -n 1 limit-middle-side/merged.txt) == "trace x values" ]] ||
     fail "limit in the middle: the run did not end at the full trace: $(tail -n 2 limit-middle-side/merged.txt)"
 grep -q "${good[2]}" limit-middle-side/merged.txt && fail "limit in the middle: a later file's messages appeared"
+# Nor is a named pipe after it opened, which would wait for a writer.
+mkfifo nobody-writes
+timeout 10 "$drovik" -QUIT too-many.cmp nobody-writes </dev/null >fifo-after-limit.txt 2>&1
+status=$?
+[[ $status == 255 && $(tail -n 1 fifo-after-limit.txt) == "trace x values" ]] ||
+    fail "limit before a named pipe: status $status, last line $(tail -n 1 fifo-after-limit.txt)"
 [[ -s good-side/drovik.ps ]] || fail "good files: no page"
 # Many files under a small limit of open files all load, as one by one.
 many=()
 for i in $(seq 60); do many+=(0882-resid-30s.cmp); done
 opened=$(ulimit -n 32 && "$drovik" -QUIT "${many[@]}" </dev/null 2>&1 | grep -c '^Will now load file')
 [[ $opened == 60 ]] || fail "many files under a limit of 32 open files: $opened of 60 loaded"
+# On six cores twelve files open ahead, and a limit of 12 runs out before them
+# (with the standard descriptors alone open: the test runner may leave others).
+if [[ $(nproc) -ge 6 ]] && taskset -c 0-5 true 2>/dev/null; then
+    opened=$(for fd in {3..11}; do eval "exec $fd>&-"; done
+             ulimit -n 12 && taskset -c 0-5 "$drovik" -QUIT "${many[@]}" </dev/null 2>&1 | grep -c '^Will now load file')
+    [[ $opened == 60 ]] || fail "many files on six cores under a limit of 12 open files: $opened of 60 loaded"
+fi
 
 finish "load_output: all passed"

@@ -21,10 +21,19 @@ dump() {
 mkdir link && echo "target text" >link/target && ln -s target link/drovik.ps
 mkdir dangling && ln -s ../dangling-target dangling/drovik.ps
 mkdir fifo && mkfifo fifo/drovik.ps
+# A link to a FIFO that a reader waits on: not even opened, or the reader
+# would see the end of its file.
+mkdir fifo-link && mkfifo fifo-link/pipe && ln -s pipe fifo-link/drovik.ps
+cat fifo-link/pipe >fifo-link/read.txt &
+reader=$!
+for _ in $(seq 100); do  # until the reader waits in its open (system call 257)
+    [[ $(cut -d ' ' -f 1 "/proc/$reader/syscall" 2>/dev/null) == 257 ]] && break
+    sleep 0.1
+done
 mkdir directory && mkdir directory/drovik.ps
 mkdir device
 mknod device/drovik.ps c 1 3 2>/dev/null || echo "no device case: mknod needs root"
-for case in link dangling fifo directory device; do
+for case in link dangling fifo fifo-link directory device; do
     [[ -e $case/drovik.ps || -L $case/drovik.ps ]] || continue
     before=$(ls -l "$case/drovik.ps")
     dump "$case"
@@ -34,6 +43,8 @@ for case in link dangling fifo directory device; do
 done
 [[ $(cat link/target) == "target text" ]] || fail "link: its target was written"
 [[ ! -e dangling-target ]] || fail "dangling: the link's target was created"
+kill -0 "$reader" 2>/dev/null || fail "fifo-link: the FIFO behind the link was opened"
+kill "$reader" 2>/dev/null
 
 # -RMPS takes a link itself (not its target) and a file, nothing else.
 for case in link fifo directory device; do
@@ -77,8 +88,22 @@ if command -v gs >/dev/null; then
     [[ $(cat limit/stderr.txt) == "Could not write drovik.ps in plt_dump_screen" ]] ||
         fail "size limit: stderr $(cat limit/stderr.txt)"
     cmp -s limit/drovik.ps limit/before.ps || fail "size limit: the earlier page changed"
+    # Its signal at its default action ends the run, once the page is taken back.
+    (ulimit -f 400; dump limit; exit "$status")
+    status=$?
+    [[ $status == 153 ]] || fail "size limit, its signal not ignored: status $status, want 153"
+    cmp -s limit/drovik.ps limit/before.ps || fail "size limit, its signal not ignored: the earlier page changed"
     dump limit
     [[ $(pages limit) == 2 ]] || fail "size limit: $(pages limit) pages after the next run, want 2"
+
+    # An empty drovik.ps found there: a failed dump leaves it as it was, the
+    # next one writes the definitions before its page.
+    mkdir empty && : >empty/drovik.ps
+    (trap '' XFSZ; ulimit -f 0; dump empty)
+    [[ -f empty/drovik.ps && ! -s empty/drovik.ps ]] || fail "empty file, failed dump: drovik.ps went or changed"
+    dump empty
+    [[ $(head -n 1 empty/drovik.ps) == "%!" && $(pages empty) == 1 ]] ||
+        fail "empty file: no definitions or no page ($(head -c 20 empty/drovik.ps), $(pages empty) pages)"
 else
     echo "no parallel or size limit case: Ghostscript is not installed"
 fi

@@ -79,7 +79,7 @@ same data-then-endless regular-stdin
 # A copy that cannot be written (a size limit on files) refuses the stream
 # rather than show it half-read.
 (trap '' XFSZ; ulimit -f 20; cat "$data" | "$drovik" -QUIT /dev/stdin >no-copy.txt 2>&1; echo $? >no-copy-status.txt)
-[[ $(cat no-copy-status.txt) == 255 ]] && grep -qx "Could not copy file '/dev/stdin'" no-copy.txt &&
+[[ $(cat no-copy-status.txt) == 255 ]] && [[ $(grep -cx "Could not copy file '/dev/stdin'" no-copy.txt) == 1 ]] &&
     grep -qx 'Read error in data file' no-copy.txt || fail "a stream whose copy failed was not refused: $(tail -n 4 no-copy.txt)"
 
 # A large file read from disk, and the same bytes through a pipe, cost far

@@ -7,7 +7,7 @@
 # end of that input ends drovik as Q does; a terminal there is left alone.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
-for tool in Xvfb xdotool xwd python3; do
+for tool in Xvfb xdotool xwd python3 cc; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 start_window_test "$@"
@@ -100,27 +100,38 @@ printf 'nd' >from-file/keys.txt
     timeout 20 "$drovik" "$data" <keys.txt >stdout.txt 2>&1) || fail "keys from a file: status $?"
 cmp -s from-file/drovik.ps offscreen-nd/drovik.ps || fail "keys from a file: drovik.ps differs from the off-screen one"
 
-# Window keys while a pipe stays open, and the pipe's keys between them.
+# Window keys while a pipe stays open, and the pipe's keys between them; also
+# where Xlib beneath SDL cannot be reached (so neither can the display's
+# connection), and SDL's own wait watches the pipe in its short steps.
 offscreen_page offscreen-both 'ndadld'
-mkdir both && cd both
-mkfifo keys
-ASAN_OPTIONS="$window_asan_options" "$drovik" "$data" <keys >stdout.txt 2>&1 &
-drovik_pid=$!
-exec 3>keys
-window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
-[[ -n $window_id ]] || fail "keys beside a pipe: no window named drovik"
-xdotool windowfocus --sync "$window_id"
-xdotool key --window "$window_id" n d
-wait_for_pages 1 || fail "keys beside a pipe: the window's D wrote no page"
-printf 'ad' >&3
-wait_for_pages 2 || fail "keys beside a pipe: the pipe's D wrote no page"
-xdotool key --window "$window_id" l d
-wait_for_pages 3 || fail "keys beside a pipe: the window's second D wrote no page"
-exec 3>&-
-wait_for_drovik "the end of the pipe"
-[[ $drovik_status == 0 ]] || fail "keys beside a pipe: status $drovik_status"
-cmp -s drovik.ps ../offscreen-both/drovik.ps || fail "keys beside a pipe: drovik.ps differs from the off-screen one"
-cd ..
+cc -shared -fPIC -o hide_library.so "$source_dir/tests/tools/hide_library.c" -ldl
+for way in both without-xlib; do
+    what="keys beside a pipe"
+    run=(env)
+    if [[ $way == without-xlib ]]; then
+        what+=", without Xlib"
+        run=(env HIDDEN_LIBRARY=libX11.so.6 HIDDEN_ONLY_LOADED=1 LD_PRELOAD="$work/hide_library.so")
+    fi
+    mkdir "$way" && cd "$way"
+    mkfifo keys
+    ASAN_OPTIONS="$window_asan_options" "${run[@]}" "$drovik" "$data" <keys >stdout.txt 2>&1 &
+    drovik_pid=$!
+    exec 3>keys
+    window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
+    [[ -n $window_id ]] || fail "$what: no window named drovik"
+    xdotool windowfocus --sync "$window_id"
+    xdotool key --window "$window_id" n d
+    wait_for_pages 1 || fail "$what: the window's D wrote no page"
+    printf 'ad' >&3
+    wait_for_pages 2 || fail "$what: the pipe's D wrote no page"
+    xdotool key --window "$window_id" l d
+    wait_for_pages 3 || fail "$what: the window's second D wrote no page"
+    exec 3>&-
+    wait_for_drovik "$what, the end of the pipe"
+    [[ $drovik_status == 0 ]] || fail "$what: status $drovik_status"
+    cmp -s drovik.ps ../offscreen-both/drovik.ps || fail "$what: drovik.ps differs from the off-screen one"
+    cd ..
+done
 
 # A terminal on standard input beside the window is left alone: its bytes are
 # no keys and its settings stay; the window's keys act.

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Losing the display: with drovik's window open under a virtual X display,
 # the X server ending, the connection killed (as xkill does) and the window
-# destroyed from outside each end drovik with status 1 and the one line
-# "drovik: lost the connection to the display" on standard error.
+# destroyed from outside (or the window told so) each end drovik with status 1
+# and the one line "drovik: lost the connection to the display" on standard
+# error; an error about another window's id is Xlib's, as it was.
 # Usage: window_lost.sh <path-to-drovik> <source-dir>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool cc; do
     command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
 done
 start_window_test "$@"
 data="$source_dir/examples/0882-range-30s.cmp"
+cc -o send_close "$source_dir/tests/tools/send_close.c" -lX11
 
-# lose NAME HOW: opens the window on a display of its own, loses it by HOW
-# (a command given the window's id) and checks how drovik ended.
+# lose NAME HOW [FIRST_LINE]: opens the window on a display of its own, loses
+# it by HOW (a command given the window's id) and checks how drovik ended:
+# status 1 and the lost display's line alone, or FIRST_LINE first.
 lose() {
-    local name=$1 how=$2
+    local name=$1 how=$2 first_line=${3:-}
     mkdir "$name" && cd "$name" || return
     start_virtual_display
     ASAN_OPTIONS="$window_asan_options" "$drovik" "$data" </dev/null >stdout.txt 2>stderr.txt &
@@ -29,8 +32,12 @@ lose() {
     fi
     wait_for_drovik "$name"
     [[ $drovik_status == 1 ]] || fail "$name: status $drovik_status, expected 1"
-    [[ $(cat stderr.txt) == "drovik: lost the connection to the display" ]] ||
-        fail "$name: standard error: $(head -c 2000 stderr.txt)"
+    if [[ -z $first_line ]]; then
+        [[ $(cat stderr.txt) == "drovik: lost the connection to the display" ]] ||
+            fail "$name: standard error: $(head -c 2000 stderr.txt)"
+    else
+        [[ $(head -n 1 stderr.txt) == "$first_line" ]] || fail "$name: standard error: $(head -c 2000 stderr.txt)"
+    fi
     grep -q "Version date" stdout.txt && fail "$name: ended as after Q"
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -41,9 +48,16 @@ lose() {
 end_server() { kill "$xvfb_pid"; }
 kill_connection() { xdotool windowkill "$1"; }
 destroy_window() { xdotool windowclose "$1"; }
+# There a request about the window that is gone ends the run first; here the
+# event alone tells.
+tell_destroyed() { "$work/send_close" "$1" destroyed; }
+# A drag from a window that is none: drovik's request for its types fails.
+drag_from_nowhere() { "$work/send_close" "$1" drag-from 0x3fffff0; }
 
 lose "server ended" end_server
 lose "connection killed" kill_connection
 lose "window destroyed" destroy_window
+lose "window told it was destroyed" tell_destroyed
+lose "another window's error" drag_from_nowhere "X Error of failed request:  BadWindow (invalid Window parameter)"
 
 finish "all lost display checks passed"

@@ -1,7 +1,10 @@
 /* Loaded with LD_PRELOAD, makes the program's run-time opening of one shared
  * library fail as if the library were not installed: dlopen of the file named
  * in HIDDEN_LIBRARY fails with the loader's own "cannot open shared object
- * file" reason. Every other dlopen goes through unchanged. */
+ * file" reason. With HIDDEN_ONLY_LOADED set, only the look-ups for the
+ * library among those already loaded (RTLD_NOLOAD) fail, as for a program
+ * that reached it under another name. Every other dlopen goes through
+ * unchanged. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -13,7 +16,8 @@ void *dlopen(const char *file, int flags)
     if (real_dlopen == NULL)
         real_dlopen = (void *(*)(const char *, int))dlsym(RTLD_NEXT, "dlopen");
     const char *hidden = getenv("HIDDEN_LIBRARY");
-    if (file != NULL && hidden != NULL && strcmp(file, hidden) == 0) {
+    const int only_loaded = getenv("HIDDEN_ONLY_LOADED") != NULL;
+    if (file != NULL && hidden != NULL && strcmp(file, hidden) == 0 && (!only_loaded || (flags & RTLD_NOLOAD))) {
         char missing[512] = "/nonexistent/";
         strncat(missing, file, sizeof missing - strlen(missing) - 1);
         return real_dlopen(missing, flags);
