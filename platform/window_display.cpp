@@ -36,12 +36,16 @@ int on_connection_broken(Display*)
 }
 
 // A request that failed because the window is no window any more means it
-// was destroyed; any other error is handled as before.
+// was destroyed. Another program's window that is gone (the source of a drag,
+// say) is no reason to end the run: that error is let pass. Any other error is
+// handled as before.
 int on_request_failed(Display* display, XErrorEvent* error)
 {
     const bool window_gone = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (x_window != 0 && window_gone && error->resourceid == x_window)
         display_lost();
+    if (x_window != 0 && window_gone)
+        return 0;
     return sdl_error_handler != nullptr ? sdl_error_handler(display, error) : 0;
 }
 

@@ -3,7 +3,7 @@
 # the X server ending, the connection killed (as xkill does) and the window
 # destroyed from outside (or the window told so) each end drovik with status 1
 # and the one line "drovik: lost the connection to the display" on standard
-# error; an error about another window's id is Xlib's, as it was.
+# error; an error about another window's id lets the run go on.
 # Usage: window_lost.sh <path-to-drovik> <source-dir>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
@@ -51,13 +51,30 @@ destroy_window() { xdotool windowclose "$1"; }
 # There a request about the window that is gone ends the run first; here the
 # event alone tells.
 tell_destroyed() { "$work/send_close" "$1" destroyed; }
-# A drag from a window that is none: drovik's request for its types fails.
-drag_from_nowhere() { "$work/send_close" "$1" drag-from 0x3fffff0; }
 
 lose "server ended" end_server
 lose "connection killed" kill_connection
 lose "window destroyed" destroy_window
 lose "window told it was destroyed" tell_destroyed
-lose "another window's error" drag_from_nowhere "X Error of failed request:  BadWindow (invalid Window parameter)"
+
+# A drag from a window that is none makes drovik's request for its types fail
+# with a BadWindow error about that other window: the run goes on, and the
+# close that follows ends it as Q does.
+mkdir "another window" && cd "another window" || exit 1
+start_virtual_display
+ASAN_OPTIONS="$window_asan_options" "$drovik" "$data" </dev/null >stdout.txt 2>stderr.txt &
+drovik_pid=$!
+window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^drovik$' | head -n 1)
+if [[ -n $window_id ]]; then
+    "$work/send_close" "$window_id" drag-from 0x3fffff0
+    "$work/send_close" "$window_id"
+else
+    fail "another window's error: no window named drovik"
+fi
+wait_for_drovik "another window's error"
+[[ $drovik_status == 0 ]] || fail "another window's error: status $drovik_status, expected 0"
+[[ ! -s stderr.txt ]] || fail "another window's error: standard error: $(head -c 2000 stderr.txt)"
+grep -q "Version date" stdout.txt || fail "another window's error: did not end as after Q"
+cd ..
 
 finish "all lost display checks passed"
