@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -271,31 +270,13 @@ int pass_over_cell(const float* xs, const float* ys, int i, int count, const wor
     return i;
 }
 
-// True when the line from the pen to (px, py) would set no pixel that the
-// whole square around the pen (drawn last) and the whole square around
-// (px, py) leave unset: a line to a neighbouring pixel sets just its ends.
-inline bool step_within_squares(const square_corners& last_square, int px, int py)
-{
-    return last_square == corners_of(pen.pen_x - 1, pen.pen_x + 1, pen.pen_y + 1, pen.pen_y - 1) &&
-           std::abs(px - pen.pen_x) <= 1 && std::abs(py - pen.pen_y) <= 1;
-}
-
-// The pen moved to (px, py) as a line there moves it, without drawing.
-inline void pen_step(std::int16_t px, std::int16_t py)
-{
-    moveto(px, py);
-    pen.pen_x = px;
-    pen.pen_y = py;
-}
-
 // The plain drawing on a panel with whole-pixel edges, less the work that
 // changes no pixel. NOTE: a dense trace puts runs of points on one pixel,
 // and there a point draws what the point before it drew, in the same colour,
 // leaving the pen where it stands with a zero-length line drawn; such a
 // point only sets pen_repeat, told by its world coordinates alone. A whole
-// point square is written as its 3 x 3 pixels at once, and the line to it
-// from a neighbouring whole square is left out (make bench: four panels of
-// 30 SVs of 14,400 points).
+// point square is written as its 3 x 3 pixels at once (make bench: four
+// panels of 30 SVs of 14,400 points).
 bool draw_trace_fast(const trace_header& trace, const box_map& map, const box& edges, const pixel_bounds& bounds,
                      bool squares, bool pen_down)
 {
@@ -345,17 +326,14 @@ bool draw_trace_fast(const trace_header& trace, const box_map& map, const box& e
                 by_pixel ? corners_of(std::max(px - 1, x_min), std::min(px + 1, x_max), std::min(py + 1, y_max),
                                       std::max(py - 1, y_min))
                          : point_square(p, edges);
-            const bool whole_square = corners == corners_of(px - 1, px + 1, py + 1, py - 1);
             if (pen_down && px == pen.pen_x && py == pen.pen_y && corners == last_square) {
                 pen.pen_repeat = 1;
             } else {
-                if (pen_down && whole_square && step_within_squares(last_square, px, py))
-                    pen_step(std::int16_t(px), std::int16_t(py));
-                else if (pen_down)
+                if (pen_down)
                     plt_line_to_pixel(std::int16_t(px), std::int16_t(py));
                 else
                     plt_move_to(p.x, p.y);
-                if (whole_square)
+                if (corners == corners_of(px - 1, px + 1, py + 1, py - 1))
                     fill_point_square(px, py);
                 else
                     draw_point_square(corners, std::int16_t(px), std::int16_t(py));
