@@ -19,11 +19,12 @@ void print_flag_list(plot_list list)
                 // not is left out rather than read past the points.
                 if (flag.point_index < 0 || flag.point_index >= trace.point_count)
                     continue;
+                // Eight digits print every whole epoch a float holds, past a million too.
                 if (listed->named_svs != 0)
-                    std::printf("%s\t%s\t%g\t%c", listed->file_name, trace.name,
+                    std::printf("%s\t%s\t%.8g\t%c", listed->file_name, trace.name,
                                 double(trace.x[flag.point_index]), flag.character);
                 else
-                    std::printf("%s\tSV%02d\t%g\t%c", listed->file_name, trace.sv,
+                    std::printf("%s\tSV%02d\t%.8g\t%c", listed->file_name, trace.sv,
                                 double(trace.x[flag.point_index]), flag.character);
                 // -TIME adds the flag's GPS time where the file gives its times.
                 if (clock_time == 1 && io_knows_times(listed)) {

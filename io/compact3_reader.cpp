@@ -38,7 +38,8 @@ std::int16_t io_read_compact3(trace_reader& r)
         const double seconds = read_seconds(reading, position);
         if (steps.any && !(seconds > steps.previous)) {
             char wrong[120];
-            std::snprintf(wrong, sizeof wrong, "seconds %g do not rise after %g", seconds, steps.previous);
+            // Ten digits tell apart the seconds of a long session, past a million too.
+            std::snprintf(wrong, sizeof wrong, "seconds %.10g do not rise after %.10g", seconds, steps.previous);
             return io_refuse_line(reading, layout, wrong);
         }
         const double step = seconds - steps.previous;

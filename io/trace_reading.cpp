@@ -573,8 +573,15 @@ std::int16_t io_take_epoch(trace_reader& r)
             count_value_line(r);
         }
     } else {
-        if (r.count_in_force > 0)
+        if (r.count_in_force > 0) {
             io_reader_line(r);
+            // A value line that -D passes over breaks its layout as much as a taken one.
+            if (storing && r.checked_layout != nullptr) {
+                const int values = values_from(r.line, 0);
+                if (values != r.count_in_force)
+                    return refuse_value_count(r, values);
+            }
+        }
         ++r.decimation;
     }
     io_reader_line(r);

@@ -246,15 +246,16 @@ TEST(ClockAxis, FlagListAddsTheFlagsTimeWithClockTime)
 {
     plot timed = clock_plot(12 * 3600.0, 3600, 30);
     std::strcpy(timed.file_name, "T.CMP");
-    float x[] = {3, 0};
-    float y[] = {0.5f, 0};
-    trace_flag flags[] = {{0, 'S'}, {}};
+    // The second point stands past a million epochs, as a long 1 Hz file's do.
+    float x[] = {3, 1234567, 0};
+    float y[] = {0.5f, 0.5f, 0};
+    trace_flag flags[] = {{0, 'S'}, {1, 'J'}, {}};
     trace_header trace{};
-    trace.point_count = 1;
+    trace.point_count = 2;
     trace.sv = 5;
     trace.x = x;
     trace.y = y;
-    trace.flag_count = 1;
+    trace.flag_count = 2;
     trace.flags = flags;
     timed.traces = &trace;
     timed.trace_count = 1;
@@ -268,9 +269,9 @@ TEST(ClockAxis, FlagListAddsTheFlagsTimeWithClockTime)
     print_flag_list(list);
     options_reset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "T.CMP\tSV05\t3\tS\n"
-              "T.CMP\tSV05\t3\tS\t2023-02-25T12:01:00.0\n"
-              "T.CMP\tSV05\t3\tS\n");
+              "T.CMP\tSV05\t3\tS\nT.CMP\tSV05\t1234567\tJ\n"
+              "T.CMP\tSV05\t3\tS\t2023-02-25T12:01:00.0\nT.CMP\tSV05\t1234567\tJ\t2024-04-29T04:03:00.0\n"
+              "T.CMP\tSV05\t3\tS\nT.CMP\tSV05\t1234567\tJ\n");
 }
 
 namespace {

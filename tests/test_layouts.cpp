@@ -429,19 +429,26 @@ TEST(Layouts, FilesThatBreakTheirLayoutAreRefused)
          "Bad COMPACT3 file, line 7: seconds 5 do not rise after 5\n"},
         {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n10 1 G05\n1\n5 -1\n2\n",
          "Bad COMPACT3 file, line 5: seconds 5 do not rise after 10\n"},
+        {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n1234567 1 G05\n1\n1234566.5 -1\n2\n",
+         "Bad COMPACT3 file, line 5: seconds 1234566.5 do not rise after 1234567\n"},
         {"COMPACT3\nT_SAMP 5\n0 1 G05\n1\n", "Bad COMPACT3 file, line 3: no GPS_START_TIME line before the epochs\n"},
         {"COMPACT3\nGPS_START_TIME 2013 5 16 16 1 40\n0 2 G05 E1\n1 2 3\n",
          "Bad COMPACT3 file, line 4: value line too long: 3 values for 2 SVs\n"},
         {"COMPACT2\nT_SAMP 5\n", "No data lines found\n"},
         {"COMPACT2\n0\n-1\nEND\n", "No SVs named in the epoch lines\n"},
     };
-    for (const fault_case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const loading l = load_text(c.text, "bad.file");
-        EXPECT_EQ(l.result, -1);
-        EXPECT_EQ(l.printed.substr(l.printed.size() - std::min(l.printed.size(), std::strlen(c.message) + 15)),
-                  std::string(c.message) + "File: bad.file\n");
-    }
+    // -D 3 passes over the first epoch's values, and refuses the file alike.
+    for (const std::int16_t step : {1, 3})
+        for (const fault_case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "-D " << step << " " << c.text);
+            options_reset();
+            decimate_step = step;
+            const loading l = load_text(c.text, "bad.file");
+            options_reset();
+            EXPECT_EQ(l.result, -1);
+            EXPECT_EQ(l.printed.substr(l.printed.size() - std::min(l.printed.size(), std::strlen(c.message) + 15)),
+                      std::string(c.message) + "File: bad.file\n");
+        }
 }
 
 TEST(Layouts, NamedLayoutsReadTheirEpochs)
