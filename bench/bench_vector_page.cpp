@@ -13,7 +13,9 @@
 #include <string>
 
 #include "bench/large_screen.h"
+#include "hardcopy/pdf_page.h"
 #include "hardcopy/vector_dump.h"
+#include "hardcopy/vector_page.h"
 #include "io/options.h"
 #include "platform/graphics.h"
 #include "platform/page_record.h"
@@ -99,6 +101,38 @@ void BM_VectorPageSvg(benchmark::State& state)
     options_reset();
 }
 BENCHMARK(BM_VectorPageSvg)->ArgName("all_svs")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The two steps of the PDF page with every SV shown: the records turned into
+// shapes (pdf:0), and the shapes written through cairo into a document in
+// memory (pdf:1), with the corners of its areas and lines counted.
+void BM_VectorPageSteps(benchmark::State& state)
+{
+    recorded_screen(true);
+    const page_record& record = page_record_current();
+    std::vector<vector_page> pages{vector_page_of(record, getmaxx() + 1, getmaxy() + 1)};
+    std::string pdf, reason;
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            pages.front() = vector_page_of(record, getmaxx() + 1, getmaxy() + 1);
+        else if (pdf_document_text(pages, "bench", pdf, reason) != 0)
+            std::abort();
+        benchmark::DoNotOptimize(pages.front().points.data());
+    }
+    state.counters["numbers"] = double(pages.front().points.size());
+    state.counters["shapes"] = double(pages.front().shapes.size());
+    double area_points = 0, line_points = 0;
+    for (const vector_shape& shape : pages.front().shapes) {
+        if (shape.kind == VECTOR_AREA)
+            area_points += shape.count;
+        else if (shape.kind == VECTOR_LINE)
+            line_points += shape.count;
+    }
+    state.counters["area_points"] = area_points;
+    state.counters["line_points"] = line_points;
+    page_record_stop();
+    options_reset();
+}
+BENCHMARK(BM_VectorPageSteps)->ArgName("pdf")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The full redraw of the large screen while the device records, against
 // BM_DrawScreenWithFlags/squares:1 without.

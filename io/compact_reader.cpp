@@ -150,6 +150,8 @@ std::int16_t io_count_svs(const char* header_line)
 std::int16_t io_parse_epoch_line(const plot* filled, const char* line, std::int16_t* count_in_force,
                                  std::int16_t* trace_indices, std::int16_t* sv_numbers)
 {
+    if (io_repeats_list(line))
+        return 1;
     char token[io_token_capacity];
     std::int16_t position = 0;
     io_next_token(line, &position, token, io_token_capacity);

@@ -1,5 +1,6 @@
 #include "io/load_plot.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -10,26 +11,34 @@
 namespace {
 
 // The largest and smallest of the values met so far; a NaN or infinite value
-// has no place on an axis and is passed over.
+// has no place on an axis and is passed over. They start beyond every finite
+// value, so that the first one met replaces both without a test of its own.
 struct value_range {
-    bool met;
-    float largest;
-    float smallest;
+    float largest = -INFINITY;
+    float smallest = INFINITY;
 };
 
-void take_value(value_range* range, float value)
+void take_values(value_range* range, const float* values, std::int32_t count)
 {
-    if (!std::isfinite(value))
-        return;
-    if (!range->met) {
-        range->met = true;
-        range->largest = range->smallest = value;
-        return;
+    float largest = range->largest;
+    float smallest = range->smallest;
+    for (std::int32_t k = 0; k < count; ++k) {
+        // A NaN fails every comparison; an infinity fails the one with the
+        // largest finite float.
+        const float value = values[k];
+        largest = value > largest && value <= FLT_MAX ? value : largest;
+        smallest = value < smallest && value >= -FLT_MAX ? value : smallest;
     }
-    if (value > range->largest)
-        range->largest = value;
-    if (value < range->smallest)
-        range->smallest = value;
+    range->largest = largest;
+    range->smallest = smallest;
+}
+
+// The range's ends, or 0 and 0 when no value was met.
+void take_range(const value_range& range, float* smallest, float* largest)
+{
+    const bool met = range.smallest <= range.largest;
+    *smallest = met ? range.smallest : 0.0f;
+    *largest = met ? range.largest : 0.0f;
 }
 
 void set_unit(axis_unit* unit, const char* name, float scale)
@@ -59,23 +68,24 @@ void plt_data_range(plot* ranged)
 {
     // Every trace counts, shown or not, so choosing another SV later never
     // changes the axes.
-    value_range x{};
-    value_range y{};
+    value_range x;
+    value_range y;
     for (std::int16_t i = 0; i < ranged->trace_count; ++i) {
         const trace_header& trace = ranged->traces[i];
-        for (std::int32_t k = 0; k < trace.point_count; ++k) {
-            take_value(&x, trace.x[k]);
-            take_value(&y, trace.y[k]);
-        }
+        take_values(&x, trace.x, trace.point_count);
+        take_values(&y, trace.y, trace.point_count);
     }
+    float x_min, x_max, y_min, y_max;
+    take_range(x, &x_min, &x_max);
+    take_range(y, &y_min, &y_max);
     // The drawing divides by the widths, so an empty range (one epoch, equal
     // values, no points) gets a width of its own.
-    plt_widen_range(&x.smallest, &x.largest);
-    plt_widen_range(&y.smallest, &y.largest);
-    ranged->world_box.x_max = x.largest;
-    ranged->world_box.x_min = x.smallest;
-    ranged->world_box.y_max = y.largest;
-    ranged->world_box.y_min = y.smallest;
+    plt_widen_range(&x_min, &x_max);
+    plt_widen_range(&y_min, &y_max);
+    ranged->world_box.x_max = x_max;
+    ranged->world_box.x_min = x_min;
+    ranged->world_box.y_max = y_max;
+    ranged->world_box.y_min = y_min;
 }
 
 void plt_init_time_axis(axis* time_axis)

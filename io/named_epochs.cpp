@@ -102,6 +102,9 @@ void io_start_name_table(sv_name_table* names)
 
 std::int16_t io_learn_epoch_names(trace_reader& r, sv_name_table* names, std::int16_t position, const char* layout)
 {
+    io_skip_blanks(r.line, &position);
+    if (io_repeats_list(r.line + position))
+        return 1;
     char wrong[2 * io_token_capacity];
     const std::int16_t count = read_count(r, &position);
     std::int32_t listed = 0;
@@ -184,6 +187,9 @@ std::int16_t io_name_traces(trace_reader& r, const sv_name_table& names)
 std::int16_t io_parse_epoch_names(trace_reader& r, const sv_name_table& names, std::int16_t position,
                                   const char* layout)
 {
+    io_skip_blanks(r.line, &position);
+    if (io_repeats_list(r.line + position))
+        return 1;
     const std::int16_t count = read_count(r, &position);
     if (count < 0)
         return 1;

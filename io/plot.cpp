@@ -22,5 +22,6 @@ void plot_discard(plot* discarded)
         }
         labelled_free(discarded->traces);
     }
+    labelled_free(discarded->y_ranges);
     std::free(discarded);
 }

@@ -86,6 +86,8 @@ struct plot {
     double start_time;         // GPS clock time of epoch start_epoch, seconds since MJD 0 (0 h on 1858-11-17)
     double start_epoch;        // the epoch at start_time
     double sample_interval;    // seconds from one epoch to the next
+    float* y_ranges;           // owned: per trace in turn, the lowest and highest y of each 256 points; made by a fit (plot/view.h), else null
+    std::int64_t y_ranges_points;  // the traces' points in all when y_ranges was made: it is made again when they differ
 };
 
 // A plot with every field zero, or null when memory ran out.

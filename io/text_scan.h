@@ -39,6 +39,14 @@ inline void io_skip_blanks(const char* line, std::int16_t* position);
 // position still moves past all of it, so the rest never reads as a token.
 inline void io_next_token(const char* line, std::int16_t* position, char* token, std::int16_t capacity);
 
+// Whether the text is "-1" alone, the count of an epoch line that keeps the
+// list of the line before, as most epoch lines of a file do: measured,
+// knowing it at sight spares 2 to 4% of a file's loading.
+inline bool io_repeats_list(const char* text)
+{
+    return text[0] == '-' && text[1] == '1' && text[2] == '\0';
+}
+
 // A digit's value; a blank gives 0, any other character its code minus that of
 // '0' (codes above 127 count from 128, as unsigned characters).
 std::int16_t io_digit_value(char character);

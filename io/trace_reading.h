@@ -42,7 +42,7 @@ struct trace_reader {
     plot* filled;
     reader_state state;
     std::int16_t line_capacity;  // io_line_capacity, or io_long_line_capacity for the named layouts
-    char line[io_long_line_capacity];
+    char line[io_long_line_capacity + 8];  // 8 bytes more, read by the blank skipping of the second pass
     char token[io_token_capacity];
     std::int64_t line_number;    // lines read so far: the number of the line in line
     std::int16_t count_in_force;
