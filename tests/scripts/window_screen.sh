@@ -127,14 +127,15 @@ fi
 # Outside the window the status line shows the key list on every page.
 xdotool mousemove 1270 1020
 dump_at_size 800 600
+before=$(page_count)
 xdotool mousemove --window "$window_id" 200 100 mousedown 1
 xdotool mousemove --window "$window_id" 300 100
 xdotool windowsize --sync "$window_id" 700 500
-sleep 0.5
+# A page of the new size: drovik took the resize before the release.
+dump_at_size 700 500
 xdotool mousemove --window "$window_id" 600 100 mouseup 1
 xdotool windowsize --sync "$window_id" 800 600
 xdotool mousemove 1270 1020
-before=$(page_count)
 dump_at_size 800 600
 [[ $(page_image "$(page_count)") == "$(page_image "$before")" ]] ||
     fail "a drag across a resize zoomed the view"
