@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 #include "io/data_file.h"
 #include "io/load_plot.h"
 #include "io/messages.h"
+#include "platform/cores.h"
 
 namespace {
 
@@ -444,15 +444,6 @@ int load_side_by_side(const std::vector<const char*>& names, std::size_t thread_
             queue.loaded_count += load_alone(names[i], list);
     }
     return queue.loaded_count;
-}
-
-// The cores this process may run on.
-std::size_t usable_cores()
-{
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) != 0)
-        return 1;
-    return std::size_t(std::max(CPU_COUNT(&cores), 1));
 }
 
 }  // namespace

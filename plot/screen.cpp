@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "io/axis_ticks.h"
 #include "io/clock_ticks.h"
 #include "io/gps_time.h"
+#include "platform/cores.h"
 #include "platform/graphics.h"
 #include "plot/flags.h"
 #include "plot/legend.h"
@@ -336,14 +336,28 @@ void* draw_panel_share(void* argument)
 // NOTE: a large screen's traces take most of its redraw (make bench: 1920 x 1080).
 void draw_traces_side_by_side(plot_list list, int n, const plot_view& view)
 {
-    const int helpers = std::min(n - 1, std::max(1, int(std::thread::hardware_concurrency()) - 1));
-    std::vector<panel_share> shares(std::size_t(std::max(helpers, 0)));
-    std::vector<pthread_t> threads(shares.size());
-    std::vector<bool> started(shares.size(), false);
+    // The drawing threads beside this one, each on a small stack of its own:
+    // nothing here allocates, so that drawing cannot run out of memory, and
+    // a limit of address space leaves room for the threads or for none.
+    constexpr int most_helpers = 15;
+    constexpr std::size_t stack_size = 512 * 1024;
+    // On one core the shares are drawn here, in turn.
+    const int threads_wanted = std::min({n - 1, int(usable_cores()) - 1, most_helpers});
+    const int helpers = n > 1 ? std::max(threads_wanted, 1) : 0;
+    panel_share shares[most_helpers];
+    pthread_t threads[most_helpers];
+    bool started[most_helpers] = {};
+    pthread_attr_t attributes;
+    const bool small_stacks = pthread_attr_init(&attributes) == 0;
+    if (small_stacks)
+        pthread_attr_setstacksize(&attributes, stack_size);
     for (int k = 0; k < helpers; ++k) {
         shares[k] = panel_share{list, &view, k, n - 1, helpers, getcolor(), pen};
-        started[k] = pthread_create(&threads[k], nullptr, draw_panel_share, &shares[k]) == 0;
+        started[k] = threads_wanted > 0 && pthread_create(&threads[k], small_stacks ? &attributes : nullptr,
+                                                          draw_panel_share, &shares[k]) == 0;
     }
+    if (small_stacks)
+        pthread_attr_destroy(&attributes);
     const int colour = getcolor();
     const pen_state start = pen;
     for (int k = 0; k < helpers; ++k)

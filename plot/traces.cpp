@@ -6,7 +6,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-#include <vector>
 
 #include "io/options.h"
 #include "platform/graphics.h"
@@ -209,23 +208,34 @@ float first_reaching(double scale, double offset, double target)
 // not including, x_bounds[c - left + 1]; those on row r distances above
 // y_bounds[r - top + 1] up to y_bounds[r - top]. So the fast drawing tells a
 // point on the pen's pixel from its world coordinates alone.
+// Room for a panel as wide or as tall as the largest screen: the drawing
+// allocates nothing, so that it cannot run out of memory on a drawing thread.
+constexpr int bounds_capacity = screen_max_side + 2;
+
 struct pixel_bounds {
     int left, top;
-    std::vector<float> x_bounds, y_bounds;
+    bool ready;  // the bounds below are worked out
+    float x_bounds[bounds_capacity], y_bounds[bounds_capacity];
 };
 
-pixel_bounds bounds_of(const box_map& map, const box& edges)
+// True when the panel's columns and rows, and one past each, have room.
+bool bounds_fit(const box& edges)
 {
-    pixel_bounds bounds;
-    bounds.left = int(edges.x_min);
-    bounds.top = int(edges.y_min);
-    for (int c = bounds.left; c <= int(edges.x_max) + 1; ++c)
-        bounds.x_bounds.push_back(first_reaching(map.x_from_x, map.x_offset, c - 0.5));
+    return int(edges.x_max) + 2 - int(edges.x_min) <= bounds_capacity &&
+           int(edges.y_max) + 2 - int(edges.y_min) <= bounds_capacity;
+}
+
+void work_out_bounds(const box_map& map, const box& edges, pixel_bounds* bounds)
+{
+    bounds->left = int(edges.x_min);
+    bounds->top = int(edges.y_min);
+    for (int c = bounds->left; c <= int(edges.x_max) + 1; ++c)
+        bounds->x_bounds[c - bounds->left] = first_reaching(map.x_from_x, map.x_offset, c - 0.5);
     // Distances run up the screen: y reaches a row's upper half-pixel line
     // when -y first does under the mirrored map.
-    for (int r = bounds.top; r <= int(edges.y_max) + 1; ++r)
-        bounds.y_bounds.push_back(-first_reaching(-double(map.y_from_y), map.y_offset, r - 0.5));
-    return bounds;
+    for (int r = bounds->top; r <= int(edges.y_max) + 1; ++r)
+        bounds->y_bounds[r - bounds->top] = -first_reaching(-double(map.y_from_y), map.y_offset, r - 0.5);
+    bounds->ready = true;
 }
 
 // The world coordinates of the points on one pixel.
@@ -467,17 +477,18 @@ void plt_draw_traces(plot* drawn, const plot_view& view)
     const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
     const bool squares = show_squares == 1;
     // The fast drawing needs whole-pixel edges and a map that runs right and up.
-    const bool fast = edges_are_whole_pixels(drawn->screen_box) && map.x_from_x > 0.0f &&
+    const bool fast = edges_are_whole_pixels(drawn->screen_box) && bounds_fit(drawn->screen_box) && map.x_from_x > 0.0f &&
                       map.y_from_y < 0.0f && std::isfinite(map.x_from_x) && std::isfinite(map.y_from_y) &&
                       std::isfinite(map.x_offset) && std::isfinite(map.y_offset);
     pixel_bounds bounds;  // worked out for the first shown trace
+    bounds.ready = false;
     const trace_drawing how{map, &drawn->screen_box, squares, fast, &bounds};
     for (int t = 0; t < drawn->trace_count; ++t) {
         const trace_header& trace = drawn->traces[t];
         if (trace.shown == 0)
             continue;
-        if (fast && bounds.x_bounds.empty())
-            bounds = bounds_of(map, drawn->screen_box);
+        if (fast && !bounds.ready)
+            work_out_bounds(map, drawn->screen_box, &bounds);
         if (view.zoomed != 0)
             draw_trace_in_span(how, trace, drawn->world_box.x_min, drawn->world_box.x_max);
         else
