@@ -166,6 +166,21 @@ bool square_follows_pixel(int p)
     return p >= 3 && p <= 65536 && (p & (p + 1)) != 0;
 }
 
+// The float just short of the half pixel after pixel p.
+inline float danger_of(int p)
+{
+    return std::nextafter(float(p) + 0.5f, 0.0f);
+}
+
+// True when the square of the point at v, on pixel p, has its corner pixels
+// p - 1 and p + 1: on the pixels just below a power of two only the float
+// just short of the next half pixel fails, as every float from 2.5 to 70000
+// confirms. Lets those rows and columns skip repeats too (make bench: 1 Hz day).
+bool square_follows_point(float v, int p)
+{
+    return square_follows_pixel(p) || (p >= 3 && p <= 65536 && v < danger_of(p));
+}
+
 // The first float v at which float(scale * v + offset) reaches target, for
 // a scale above 0: the product of two floats is exact in double, and both
 // roundings keep the order, so the map never decreases along the floats and
@@ -328,7 +343,7 @@ bool draw_trace_fast(const trace_header& trace, const box_map& map, const box& e
             continue;
         }
         const int px = int(double(p.x) + 0.5), py = int(double(p.y) + 0.5);
-        const bool by_pixel = square_follows_pixel(px) && square_follows_pixel(py);
+        const bool by_pixel = square_follows_point(p.x, px) && square_follows_point(p.y, py);
         if (!squares) {
             draw_inside_point(pen_down, p, false, edges);
         } else {
@@ -354,9 +369,15 @@ bool draw_trace_fast(const trace_header& trace, const box_map& map, const box& e
         // Without squares the pen's pixel is set; with them its square is the
         // one the pixel alone decides, or another point may draw another.
         on_cell = (!squares || by_pixel) && px >= x_min && px <= x_max && py >= y_min && py <= y_max;
-        if (on_cell)
+        if (on_cell) {
             cell = world_cell{bounds.x_bounds[px - bounds.left], bounds.x_bounds[px - bounds.left + 1],
                               bounds.y_bounds[py - bounds.top + 1], bounds.y_bounds[py - bounds.top]};
+            // Below a power of two the cell stops short of the one float whose square differs.
+            if (squares && !square_follows_pixel(px))
+                cell.x_high = first_reaching(point_map.x_from_x, point_map.x_offset, danger_of(px));
+            if (squares && !square_follows_pixel(py))
+                cell.y_low = -first_reaching(-double(point_map.y_from_y), point_map.y_offset, danger_of(py));
+        }
     }
     return pen_down;
 }

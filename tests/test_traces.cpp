@@ -200,6 +200,34 @@ TEST(Traces, DenseTracesWithSquaresDrawEveryPixelOfThePointByPointDrawing)
     EXPECT_EQ(pixel(513, 59), 15);  // the last scene's
 }
 
+// Runs on column 255 and rows 127 and 255, each just below a power of two,
+// with the one float there whose square reaches a pixel further, among
+// points whose squares do not: screen x is world x, screen y is 300 less
+// world y. Against the point-by-point drawing, pixels and pen alike.
+TEST(Traces, RunsBelowAPowerOfTwoDrawEveryPixelOfThePointByPointDrawing)
+{
+    const box panel = {600, 0, 300, 10}, world = {600, 0, 290, 0};
+    const float run_x[] = {255.2f, 255.4f, std::nextafter(255.5f, 0.0f), 255.3f, 254.6f};
+    const float run_y[] = {127.2f, 127.4f, std::nextafter(127.5f, 0.0f), 255.1f, std::nextafter(255.5f, 0.0f), 255.3f};
+    std::vector<float> x, y;
+    for (int k = 0; k < 300; ++k) {
+        x.push_back(run_x[k / 3 % 5]);
+        y.push_back(300.0f - run_y[k / 4 % 6]);
+    }
+    plot_fixture fixture("T", panel, world, {shown_trace(x, y)});
+    fresh_screen();
+    draw_trace_point_by_point(fixture.headers[0], panel, plt_box_map(panel, world));
+    const std::vector<std::uint8_t> expected = screen_now();
+    const pen_state expected_pen = pen;
+    fresh_screen();
+    plt_draw_traces(fixture.get());
+    EXPECT_TRUE(screen_now() == expected);
+    EXPECT_EQ(pen.pen_x, expected_pen.pen_x);
+    EXPECT_EQ(pen.pen_y, expected_pen.pen_y);
+    EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat);
+    EXPECT_EQ(pixel(255, 257), 15);  // row 257: the square of the float just short of row 255's half pixel
+}
+
 // Random panels and wandering traces, drawn with and without squares, against
 // the point-by-point drawing: pixels and pen alike. The panels have whole,
 // fractional, negative and far-off edges and sit near pixels 256 and 512,
