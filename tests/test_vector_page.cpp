@@ -171,7 +171,8 @@ std::vector<std::uint8_t> area_pixels(const vector_page& page)
                 int winding = 0;
                 for (std::uint32_t k = 0; k < shape.count; ++k) {
                     const std::uint32_t j = (k + 1) % shape.count;
-                    const double ax = p[2 * k], ay = p[2 * k + 1], bx = p[2 * j], by = p[2 * j + 1];
+                    const double ax = double(p[2 * k]) / area_scale, ay = double(p[2 * k + 1]) / area_scale;
+                    const double bx = double(p[2 * j]) / area_scale, by = double(p[2 * j + 1]) / area_scale;
                     const double side = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
                     if (ay <= cy && by > cy && side > 0)
                         ++winding;
