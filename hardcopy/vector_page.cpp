@@ -103,12 +103,19 @@ double reach_along(const std::vector<std::int32_t>& chain, std::size_t first, st
     return reach;
 }
 
+// The direction of (x, y), as an angle from base between -pi and pi.
+double angle_from(double base, double x, double y)
+{
+    const double angle = std::atan2(y, x) - base;
+    return angle > M_PI ? angle - 2 * M_PI : angle < -M_PI ? angle + 2 * M_PI : angle;
+}
+
 // Replaces a chain of pixel corners by straight edges that pass within
 // outline_tolerance of every corner, each as long as it can go; the edges'
 // ends need not be corners of the chain, which keeps its ends. NOTE: cairo
 // takes about a microsecond for every number it writes, and on the large
-// screen with every SV shown these edges need 22.4 K corners where edges
-// between the steps' own corners need 27 K: 8% less work for cairo, 4% for
+// screen with every SV shown these edges need 11 K corners where edges
+// between the steps' own corners need 27 K: 35% less work for cairo, 25% for
 // the whole page (make bench, callgrind).
 void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int32_t>& kept)
 {
@@ -127,16 +134,11 @@ void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int
             const double distance = std::sqrt(px * px + py * py);
             if (distance <= corridor_tolerance)
                 continue;
-            double angle = std::atan2(py, px);
             if (!based) {
-                base = angle;
+                base = std::atan2(py, px);
                 based = true;
             }
-            angle -= base;
-            if (angle > M_PI)
-                angle -= 2 * M_PI;
-            else if (angle < -M_PI)
-                angle += 2 * M_PI;
+            const double angle = angle_from(base, px, py);
             const double half = std::asin(corridor_tolerance / distance);
             if (k + 1 == count && angle >= low && angle <= high && reach_along(chain, from, k, sx, sy, px, py) <= 1) {
                 // The last corner on an edge straight from here, no corner
@@ -154,9 +156,13 @@ void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int
         // Past the end, the edge stops short of the last corner, which the
         // next edge reaches.
         const std::size_t end = std::min(k, count - 1);
+        // Aimed as near the corner beyond as it may, so that the next edge
+        // goes on straight: half the corners of an edge aimed in the middle.
+        const double toward =
+            k < count ? std::clamp(angle_from(base, chain[2 * k] - sx, chain[2 * k + 1] - sy), low, high)
+                      : (low + high) / 2;
+        const double ux = std::cos(base + toward), uy = std::sin(base + toward);
         // The edge ends level with the farthest corner it covers.
-        const double direction = base + (low + high) / 2;
-        const double ux = std::cos(direction), uy = std::sin(direction);
         const double reach = reach_along(chain, from, end, sx, sy, ux, uy);
         const auto ex = std::int32_t(std::lround((sx + reach * ux) * area_scale));
         const auto ey = std::int32_t(std::lround((sy + reach * uy) * area_scale));
