@@ -259,24 +259,6 @@ bool store_token(trace_reader& r, int i, const char* first, const char* end)
     return true;
 }
 
-bool store_unusual_value(trace_reader& r, std::int16_t& position, int i, const io_plain_number& number);
-
-// Second pass: stores the value token at the position (its blanks skipped)
-// into the last point of trace i.
-bool store_next_value(trace_reader& r, std::int16_t& position, int i)
-{
-    const char* const first = r.line + position;
-    // Nearly every token is a plain number alone: converted in the one walk
-    // over its digits that also finds its end.
-    const io_plain_number number = io_scan_plain(first);
-    if (ends_token(*number.end) && number.digits != 0 && number.digits <= 15) {
-        position = static_cast<std::int16_t>(position + (number.end - first));
-        add_to_point(r.filled->traces[i], float(io_plain_value(number)), r.reciprocal);
-        return true;
-    }
-    return store_unusual_value(r, position, i, number);
-}
-
 // Second pass: store_next_value for a token that is not a plain number of at
 // most 15 digits alone, whose scan as one gave number.
 bool store_unusual_value(trace_reader& r, std::int16_t& position, int i, const io_plain_number& number)
@@ -292,6 +274,22 @@ bool store_unusual_value(trace_reader& r, std::int16_t& position, int i, const i
     std::memcpy(r.token, first, io_token_capacity - 1);
     r.token[io_token_capacity - 1] = '\0';
     return store_token(r, i, r.token, r.token + (io_token_capacity - 1));
+}
+
+// Second pass: stores the value token at the position (its blanks skipped)
+// into the last point of trace i.
+bool store_next_value(trace_reader& r, std::int16_t& position, int i)
+{
+    const char* const first = r.line + position;
+    // Nearly every token is a plain number alone: converted in the one walk
+    // over its digits that also finds its end.
+    const io_plain_number number = io_scan_plain(first);
+    if (ends_token(*number.end) && number.digits != 0 && number.digits <= 15) {
+        position = static_cast<std::int16_t>(position + (number.end - first));
+        add_to_point(r.filled->traces[i], float(io_plain_value(number)), r.reciprocal);
+        return true;
+    }
+    return store_unusual_value(r, position, i, number);
 }
 
 // io_skip_blanks over the line (padded for it), eight characters at a time: the
