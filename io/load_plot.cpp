@@ -53,8 +53,10 @@ void take_values(value_range* range, const float* values, std::int32_t count)
         for (int lane = 0; lane < range_lanes; ++lane) {
             // take_values_in_order's tests, joined without a branch.
             const float value = values[k + lane];
-            largest[lane] = (value > largest[lane]) & (value <= FLT_MAX) ? value : largest[lane];
-            smallest[lane] = (value < smallest[lane]) & (value >= -FLT_MAX) ? value : smallest[lane];
+            const bool above = (value > largest[lane]) & (value <= FLT_MAX);
+            const bool below = (value < smallest[lane]) & (value >= -FLT_MAX);
+            largest[lane] = above ? value : largest[lane];
+            smallest[lane] = below ? value : smallest[lane];
         }
     value_range lanes = *range;
     take_values_in_order(&lanes, largest, range_lanes);
