@@ -81,12 +81,13 @@ void draw_page(cairo_t* cr, const vector_page& page)
             break;
         case VECTOR_POLYGON:
         case VECTOR_AREA: {
-            // A polygon's corners are pixels, an area's the pixels' corners.
+            // A polygon's corners are pixels, an area's on the finer grid.
             const double at = shape.kind == VECTOR_POLYGON ? 0.5 : 0.0;
+            const double unit = shape.kind == VECTOR_POLYGON ? 1.0 : 1.0 / area_scale;
             painter.begin(PAINT_FILL, shape.colour);
-            cairo_calls.move_to(cr, points[0] + at, points[1] + at);
+            cairo_calls.move_to(cr, points[0] * unit + at, points[1] * unit + at);
             for (std::uint32_t k = 1; k < shape.count; ++k)
-                cairo_calls.line_to(cr, points[2 * k] + at, points[2 * k + 1] + at);
+                cairo_calls.line_to(cr, points[2 * k] * unit + at, points[2 * k + 1] * unit + at);
             cairo_calls.close_path(cr);
             // A polygon's corners may run either way round, so it is filled
             // alone: in one path with others, the nonzero rule could cut it out.

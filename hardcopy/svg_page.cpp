@@ -27,14 +27,18 @@ void append_number(std::string& svg, std::int32_t value)
 
 // Pixel coordinates of the lines, polygons and areas: whole numbers for the
 // pixels' corners, moved by half a pixel onto their centres by the path's
-// transform for lines and polygons.
-void append_points(std::string& svg, const std::int32_t* points, std::uint32_t count)
+// transform for lines and polygons; the areas' in scale-ths of a pixel.
+void append_points(std::string& svg, const std::int32_t* points, std::uint32_t count, int scale = 1)
 {
-    for (std::uint32_t k = 0; k < count; ++k) {
-        svg += k == 0 ? 'M' : 'L';
-        append_number(svg, points[2 * k]);
-        svg += ' ';
-        append_number(svg, points[2 * k + 1]);
+    for (std::uint32_t k = 0; k < 2 * count; ++k) {
+        svg += k % 2 != 0 ? ' ' : k == 0 ? 'M' : 'L';
+        if (scale == 1) {
+            append_number(svg, points[k]);
+            continue;
+        }
+        char digits[24];
+        const int length = std::snprintf(digits, sizeof digits, "%g", double(points[k]) / scale);
+        svg.append(digits, static_cast<std::size_t>(length));
     }
 }
 
@@ -129,7 +133,7 @@ std::string svg_page_text(const vector_page& page, const std::string& title)
             break;
         case VECTOR_AREA:
             path.begin(PAINT_BOXES, shape.colour);
-            append_points(svg, points, shape.count);
+            append_points(svg, points, shape.count, area_scale);
             svg += 'z';
             break;
         case VECTOR_POLYGON:

@@ -87,49 +87,91 @@ bool touch(const column_run& a, const column_run& b)
 // pixel away from the page's drawing, either way.
 constexpr double outline_tolerance = 0.9;
 
-// Drops the points of a chain that lie within outline_tolerance of the
-// straight line their neighbours kept span (Douglas and Peucker's way),
-// keeping its ends. NOTE: a dense trace's outline is mostly steps of a pixel
-// that this straightens, and cairo takes about a microsecond for every
-// number it writes: the PDF page of the large screen with every SV shown is
-// 240 KB in about 240 ms at half a pixel, 133 KB in about 100 ms at this
-// tolerance (make bench).
+// The corners that replace a chain's, on the grid of area_scale: an edge's
+// end moves by at most half a grid step either way when it is put on it.
+constexpr double corridor_tolerance = outline_tolerance - 0.7072 / area_scale;
+
+// How far the corners from first to before end reach from (sx, sy) along
+// (ux, uy), in lengths of it.
+double reach_along(const std::vector<std::int32_t>& chain, std::size_t first, std::size_t end, double sx, double sy,
+                   double ux, double uy)
+{
+    const double length = ux * ux + uy * uy;
+    double reach = 0;
+    for (std::size_t c = first; c < end; ++c)
+        reach = std::max(reach, ((chain[2 * c] - sx) * ux + (chain[2 * c + 1] - sy) * uy) / length);
+    return reach;
+}
+
+// The direction of (x, y), as an angle from base between -pi and pi.
+double angle_from(double base, double x, double y)
+{
+    const double angle = std::atan2(y, x) - base;
+    return angle > M_PI ? angle - 2 * M_PI : angle < -M_PI ? angle + 2 * M_PI : angle;
+}
+
+// Replaces a chain of pixel corners by straight edges that pass within
+// outline_tolerance of every corner, each as long as it can go; the edges'
+// ends need not be corners of the chain, which keeps its ends. NOTE: cairo
+// takes about a microsecond for every number it writes, and on the large
+// screen with every SV shown these edges need 11 K corners where edges
+// between the steps' own corners need 27 K: 35% less work for cairo, 25% for
+// the whole page (make bench, callgrind).
 void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int32_t>& kept)
 {
     const std::size_t count = chain.size() / 2;
-    // Kept from call to call, as a page has thousands of chains (pages are
-    // made on one thread).
-    static std::vector<std::uint8_t> keep;
-    static std::vector<std::pair<std::size_t, std::size_t>> spans;
-    keep.assign(count, 0);
-    keep[0] = keep[count - 1] = 1;
-    spans.assign(1, {0, count - 1});
-    while (!spans.empty()) {
-        const auto [from, to] = spans.back();
-        spans.pop_back();
-        const double ax = chain[2 * from], ay = chain[2 * from + 1];
-        const double dx = chain[2 * to] - ax, dy = chain[2 * to + 1] - ay;
-        const double length = std::sqrt(dx * dx + dy * dy);
-        double farthest = outline_tolerance;
-        std::size_t at = 0;
-        for (std::size_t k = from + 1; k < to; ++k) {
-            const double px = chain[2 * k] - ax, py = chain[2 * k + 1] - ay;
-            const double distance =
-                length > 0 ? std::fabs(px * dy - py * dx) / length : std::sqrt(px * px + py * py);
-            if (distance > farthest) {
-                farthest = distance;
-                at = k;
+    double sx = chain[0], sy = chain[1];
+    kept.insert(kept.end(), {chain[0] * area_scale, chain[1] * area_scale});
+    std::size_t from = 1;  // the first corner the edge from (sx, sy) covers
+    while (from < count) {
+        // The directions from (sx, sy) whose edge passes near every corner
+        // so far, as angles from the first corner's beyond the tolerance.
+        double base = 0, low = -10, high = 10;
+        bool based = false;
+        std::size_t k = from;
+        for (; k < count; ++k) {
+            const double px = chain[2 * k] - sx, py = chain[2 * k + 1] - sy;
+            const double distance = std::sqrt(px * px + py * py);
+            if (distance <= corridor_tolerance)
+                continue;
+            if (!based) {
+                base = std::atan2(py, px);
+                based = true;
             }
+            const double angle = angle_from(base, px, py);
+            const double half = std::asin(corridor_tolerance / distance);
+            if (k + 1 == count && angle >= low && angle <= high && reach_along(chain, from, k, sx, sy, px, py) <= 1) {
+                // The last corner on an edge straight from here, no corner
+                // it covers beyond it.
+                from = count;
+                break;
+            }
+            if (std::max(low, angle - half) > std::min(high, angle + half))
+                break;
+            low = std::max(low, angle - half);
+            high = std::min(high, angle + half);
         }
-        if (at != 0) {
-            keep[at] = 1;
-            spans.push_back({from, at});
-            spans.push_back({at, to});
-        }
+        if (from == count || !based)
+            break;
+        // Past the end, the edge stops short of the last corner, which the
+        // next edge reaches.
+        const std::size_t end = std::min(k, count - 1);
+        // Aimed as near the corner beyond as it may, so that the next edge
+        // goes on straight: half the corners of an edge aimed in the middle.
+        const double toward =
+            k < count ? std::clamp(angle_from(base, chain[2 * k] - sx, chain[2 * k + 1] - sy), low, high)
+                      : (low + high) / 2;
+        const double ux = std::cos(base + toward), uy = std::sin(base + toward);
+        // The edge ends level with the farthest corner it covers.
+        const double reach = reach_along(chain, from, end, sx, sy, ux, uy);
+        const auto ex = std::int32_t(std::lround((sx + reach * ux) * area_scale));
+        const auto ey = std::int32_t(std::lround((sy + reach * uy) * area_scale));
+        kept.insert(kept.end(), {ex, ey});
+        sx = double(ex) / area_scale;
+        sy = double(ey) / area_scale;
+        from = end;
     }
-    for (std::size_t k = 0; k < count; ++k)
-        if (keep[k] != 0)
-            kept.insert(kept.end(), {chain[2 * k], chain[2 * k + 1]});
+    kept.insert(kept.end(), {chain[2 * count - 2] * area_scale, chain[2 * count - 1] * area_scale});
 }
 
 // Columns side by side, each with one run that touches the one before: their

@@ -27,12 +27,16 @@
 constexpr int text_cell_width = 8;
 constexpr int text_baseline = 7;
 
+// An area's corners lie on a grid finer than the pixels': its edges straighten
+// the pixels' steps.
+constexpr int area_scale = 16;
+
 // What one shape draws.
 enum vector_shape_kind : std::uint8_t {
     VECTOR_BOX,      // the pixels from (x, y), w columns by h rows
     VECTOR_LINE,     // a line through count pixel centres, points from first
     VECTOR_POLYGON,  // a filled polygon of count corners at pixel centres, points from first
-    VECTOR_AREA,     // a filled area of count corners at pixel corners, points from first
+    VECTOR_AREA,     // a filled area of count corners in area_scale-ths of a pixel, points from first
     VECTOR_TEXT,     // count characters of text from first, the top left cell at (x, y)
 };
 

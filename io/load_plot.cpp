@@ -18,7 +18,8 @@ struct value_range {
     float smallest = INFINITY;
 };
 
-void take_values(value_range* range, const float* values, std::int32_t count)
+// take_values over the values in their order.
+void take_values_in_order(value_range* range, const float* values, std::int32_t count)
 {
     float largest = range->largest;
     float smallest = range->smallest;
@@ -31,6 +32,41 @@ void take_values(value_range* range, const float* values, std::int32_t count)
     }
     range->largest = largest;
     range->smallest = smallest;
+}
+
+constexpr int range_lanes = 8;
+
+// Takes the values into the range. The largest and smallest finite values are
+// the same in any order, but for the sign of a zero, the first one met: where
+// a zero could be an end, the values are taken again in order. Measured, the
+// eight lanes, which the compiler turns into vector steps, spare a fifth of
+// the range's instructions (2% of a 1 Hz day's loading).
+void take_values(value_range* range, const float* values, std::int32_t count)
+{
+    float largest[range_lanes], smallest[range_lanes];
+    for (int lane = 0; lane < range_lanes; ++lane) {
+        largest[lane] = range->largest;
+        smallest[lane] = range->smallest;
+    }
+    std::int32_t k = 0;
+    for (; k + range_lanes <= count; k += range_lanes)
+        for (int lane = 0; lane < range_lanes; ++lane) {
+            // take_values_in_order's tests, joined without a branch.
+            const float value = values[k + lane];
+            const bool above = (value > largest[lane]) & (value <= FLT_MAX);
+            const bool below = (value < smallest[lane]) & (value >= -FLT_MAX);
+            largest[lane] = above ? value : largest[lane];
+            smallest[lane] = below ? value : smallest[lane];
+        }
+    value_range lanes = *range;
+    take_values_in_order(&lanes, largest, range_lanes);
+    take_values_in_order(&lanes, smallest, range_lanes);
+    if (lanes.largest == 0.0f || lanes.smallest == 0.0f) {
+        take_values_in_order(range, values, count);
+        return;
+    }
+    *range = lanes;
+    take_values_in_order(range, values + k, count - k);
 }
 
 // The range's ends, or 0 and 0 when no value was met.

@@ -198,3 +198,47 @@ TEST(LoadPlot, ASuccessfulLoadPrintsAutoscalingAfterTheReaderAndPreparesBothAxes
     EXPECT_STREQ(loaded->distance_axis.label_format, "%.1f");
     plot_discard(loaded);
 }
+
+// Traces of more values than the range takes side by side: the ends, and of
+// two zeros the first one met, are what one walk in order finds.
+TEST(LoadPlot, LongTracesGiveTheEndsAndTheFirstZeroMet)
+{
+    struct long_case {
+        const char* what;
+        std::vector<float> y;
+        float y_max, y_min;
+    };
+    std::vector<float> negatives(19, -1.0f);
+    negatives[3] = -5.0f;
+    std::vector<float> plus_zero_first = negatives, minus_zero_first = negatives, zero_below = negatives;
+    plus_zero_first[2] = 0.0f;
+    plus_zero_first[13] = -0.0f;
+    minus_zero_first[5] = -0.0f;
+    minus_zero_first[9] = 0.0f;
+    for (float& v : zero_below)
+        v = -v;
+    zero_below[4] = -0.0f;
+    zero_below[17] = 0.0f;
+    const float no_number = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> not_finite = {1, no_number, inf, -inf, 2, 3, 4, 5, no_number, 6, -7, inf, 8, 9, 10, 11, 12, 13, -inf, 42};
+    const long_case cases[] = {
+        {"+0 before -0 as the largest", plus_zero_first, 0.0f, -5.0f},
+        {"-0 before +0 as the largest", minus_zero_first, -0.0f, -5.0f},
+        {"-0 before +0 as the smallest", zero_below, 5.0f, -0.0f},
+        {"not finite values in every lane, the largest in the tail", not_finite, 42.0f, -7.0f},
+    };
+    for (const long_case& c : cases) {
+        std::vector<float> x(c.y.size());
+        for (std::size_t k = 0; k < x.size(); ++k)
+            x[k] = float(k + 1);
+        hand_filled_plot filled({{1, x, c.y}});
+        plt_data_range(&filled.record);
+        const box& got = filled.record.world_box;
+        EXPECT_EQ(got.y_max, c.y_max) << c.what;
+        EXPECT_EQ(std::signbit(got.y_max), std::signbit(c.y_max)) << c.what;
+        EXPECT_EQ(got.y_min, c.y_min) << c.what;
+        EXPECT_EQ(std::signbit(got.y_min), std::signbit(c.y_min)) << c.what;
+        EXPECT_EQ(got.x_max, float(x.size())) << c.what;
+        EXPECT_EQ(got.x_min, 1.0f) << c.what;
+    }
+}

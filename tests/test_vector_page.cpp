@@ -171,7 +171,8 @@ std::vector<std::uint8_t> area_pixels(const vector_page& page)
                 int winding = 0;
                 for (std::uint32_t k = 0; k < shape.count; ++k) {
                     const std::uint32_t j = (k + 1) % shape.count;
-                    const double ax = p[2 * k], ay = p[2 * k + 1], bx = p[2 * j], by = p[2 * j + 1];
+                    const double ax = double(p[2 * k]) / area_scale, ay = double(p[2 * k + 1]) / area_scale;
+                    const double bx = double(p[2 * j]) / area_scale, by = double(p[2 * j + 1]) / area_scale;
                     const double side = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
                     if (ay <= cy && by > cy && side > 0)
                         ++winding;
@@ -203,6 +204,42 @@ int strays(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& 
             count += near ? 0 : 1;
         }
     return count;
+}
+
+// How far the points where set and unset pixels meet lie from the page's
+// areas' nearest edge, at most, in pixels: the steps' corners only (where one
+// or three of the four pixels around are set), or every pixel corner on the
+// border of the set pixels.
+double farthest_border_point(const vector_page& page, const std::vector<std::uint8_t>& screen, bool corners_only)
+{
+    const int width = page.width, height = page.height;
+    const auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && screen[std::size_t(y) * width + x] != 0;
+    };
+    double farthest = 0;
+    for (int y = 0; y <= height; ++y)
+        for (int x = 0; x <= width; ++x) {
+            const int around = at(x - 1, y - 1) + at(x, y - 1) + at(x - 1, y) + at(x, y);
+            if (around == 0 || around == 4 || (corners_only && around == 2))
+                continue;
+            double nearest = 1e9;
+            for (const vector_shape& shape : page.shapes) {
+                if (shape.kind != VECTOR_AREA)
+                    continue;
+                const std::int32_t* p = page.points.data() + 2 * std::size_t(shape.first);
+                for (std::uint32_t k = 0; k < shape.count; ++k) {
+                    const std::uint32_t j = (k + 1) % shape.count;
+                    const double ax = double(p[2 * k]) / area_scale, ay = double(p[2 * k + 1]) / area_scale;
+                    const double dx = double(p[2 * j]) / area_scale - ax, dy = double(p[2 * j + 1]) / area_scale - ay;
+                    const double length = dx * dx + dy * dy;
+                    const double t =
+                        length > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length, 0.0, 1.0) : 0.0;
+                    nearest = std::min(nearest, std::hypot(x - ax - t * dx, y - ay - t * dy));
+                }
+            }
+            farthest = std::max(farthest, nearest);
+        }
+    return farthest;
 }
 
 std::vector<std::uint8_t> screen_pixels()
@@ -245,6 +282,10 @@ TEST_F(recording, SquaresAndShortLinesBecomeTheAreasOfTheirPixels)
     EXPECT_EQ(strays(areas, screen, getmaxx() + 1, getmaxy() + 1), 0);
     EXPECT_EQ(strays(screen, areas, getmaxx() + 1, getmaxy() + 1), 0);
     EXPECT_LT(page.points.size() / 2, std::size_t(squares));
+    // Every corner of the screen's steps within 0.9 of a pixel of an edge,
+    // the straight pixel edges between them within a pixel.
+    EXPECT_LE(farthest_border_point(page, screen, true), 0.9);
+    EXPECT_LT(farthest_border_point(page, screen, false), 1.0);
 }
 
 TEST_F(recording, LongLinesJoinIntoOnePathAndTextKeepsTheCellsOnTheScreen)
