@@ -194,28 +194,36 @@ key_loop_state key_loop_start(const plot_view& view)
     return state;
 }
 
-bool handle_key(plot_list list, int key, key_loop_state* state)
+// Runs act on the state, or without one on a fresh whole view. A key during a
+// drag acts on the screen without the frame, which the next motion draws
+// again; the readout then follows the screen the key left.
+namespace {
+
+template <typename key_action>
+bool act_around_key(plot_list list, key_loop_state* state, key_action act)
 {
     key_loop_state fresh = key_loop_start(whole_view);
     if (state == nullptr)
         state = &fresh;
-    // A key during a drag acts on the screen without the frame, which the
-    // next motion draws again.
     plt_hide_drag_frame(&state->drag.frame);
-    const bool go_on = act_on_key(list, key, state);
+    const bool go_on = act(state);
     update_readout(list, state, true);
     return go_on;
 }
 
+}  // namespace
+
+bool handle_key(plot_list list, int key, key_loop_state* state)
+{
+    return act_around_key(list, state, [&](key_loop_state* s) { return act_on_key(list, key, s); });
+}
+
 bool handle_extended_key(plot_list list, int scan_code, key_loop_state* state)
 {
-    key_loop_state fresh = key_loop_start(whole_view);
-    if (state == nullptr)
-        state = &fresh;
-    plt_hide_drag_frame(&state->drag.frame);
-    act_on_extended_key(list, scan_code, state);
-    update_readout(list, state, true);
-    return true;
+    return act_around_key(list, state, [&](key_loop_state* s) {
+        act_on_extended_key(list, scan_code, s);
+        return true;
+    });
 }
 
 void handle_pointer(plot_list list, const pointer_event& event, key_loop_state* state)

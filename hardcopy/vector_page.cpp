@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "io/options.h"
+#include "platform/line_pixels.h"
 #include "platform/print_screen.h"
 
 namespace {
@@ -44,27 +45,10 @@ struct run_pixels {
     }
 };
 
-// The device's line for the few pixels of a short line: both ends set, the
-// first step one pixel along each axis that moves.
+// The device's line for the few pixels of a short line.
 void put_short_line(run_pixels& pixels, int x0, int y0, int x1, int y1)
 {
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int step_x = x0 < x1 ? 1 : -1, step_y = y0 < y1 ? 1 : -1;
-    int error = dx + dy;
-    for (;;) {
-        pixels.put(x0, y0, x0, y0);
-        if (x0 == x1 && y0 == y1)
-            return;
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x0 += step_x;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y0 += step_y;
-        }
-    }
+    walk_line_pixels(x0, y0, x1, y1, [&pixels](int x, int y) { pixels.put(x, y, x, y); });
 }
 
 void add_box(vector_page& page, std::uint32_t colour, int x, int y, int w, int h)

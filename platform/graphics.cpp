@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/font8x8.h"
+#include "platform/line_pixels.h"
 #include "platform/page_record.h"
 
 namespace {
@@ -44,33 +45,14 @@ inline void set_pixel(int x, int y, int colour)
 }
 
 // Bresenham's line, both ends included. Lines wholly off one side of the
-// screen set nothing, so they are skipped without walking them. The error term
-// is kept in 64 bits so that no pair of int coordinates can overflow it.
+// screen set nothing, so they are skipped without walking them.
 void draw_line(int x0, int y0, int x1, int y1, int colour)
 {
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) ||
         (x0 >= frame_width && x1 >= frame_width) ||
         (y0 >= frame_height && y1 >= frame_height))
         return;
-    const std::int64_t dx = std::llabs(std::int64_t{x1} - x0);
-    const std::int64_t dy = -std::llabs(std::int64_t{y1} - y0);
-    const int step_x = x0 < x1 ? 1 : -1;
-    const int step_y = y0 < y1 ? 1 : -1;
-    std::int64_t error = dx + dy;
-    for (;;) {
-        set_pixel(x0, y0, colour);
-        if (x0 == x1 && y0 == y1)
-            return;
-        const std::int64_t twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x0 += step_x;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y0 += step_y;
-        }
-    }
+    walk_line_pixels(x0, y0, x1, y1, [colour](int x, int y) { set_pixel(x, y, colour); });
 }
 
 // Fills the pixels whose centres lie inside the polygon (even-odd rule). An
