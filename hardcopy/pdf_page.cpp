@@ -95,12 +95,16 @@ void draw_page(cairo_t* cr, const vector_page& page)
                 painter.flush();
             break;
         }
-        case VECTOR_LINE:
+        case VECTOR_LINE: {
             painter.begin(PAINT_STROKE, shape.colour);
+            const bool closed = vector_line_closed(page, shape);
             cairo_calls.move_to(cr, points[0] + 0.5, points[1] + 0.5);
-            for (std::uint32_t k = 1; k < shape.count; ++k)
+            for (std::uint32_t k = 1; k < shape.count - (closed ? 1 : 0); ++k)
                 cairo_calls.line_to(cr, points[2 * k] + 0.5, points[2 * k + 1] + 0.5);
+            if (closed)
+                cairo_calls.close_path(cr);
             break;
+        }
         case VECTOR_TEXT:
             painter.begin(PAINT_NONE, shape.colour);
             // In pieces of a few hundred characters, each at its own cell.

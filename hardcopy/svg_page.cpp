@@ -145,7 +145,12 @@ std::string svg_page_text(const vector_page& page, const std::string& title)
             break;
         case VECTOR_LINE:
             path.begin(PAINT_LINES, shape.colour);
-            append_points(svg, points, shape.count);
+            if (vector_line_closed(page, shape)) {
+                append_points(svg, points, shape.count - 1);
+                svg += 'z';
+            } else {
+                append_points(svg, points, shape.count);
+            }
             break;
         case VECTOR_TEXT:
             path.close();

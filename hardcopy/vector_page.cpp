@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hardcopy/vector_lines.h"
 #include "io/options.h"
 #include "platform/line_pixels.h"
 #include "platform/print_screen.h"
@@ -284,50 +285,55 @@ bool clip_line(double& x0, double& y0, double& x1, double& y1, int width, int he
     return true;
 }
 
-// Joins lines into polylines: a line from the last point of the polyline
-// before it goes on from there, and one that goes on straight along a row or
-// a column moves that point instead of adding one.
-struct line_joiner {
-    vector_page& page;
-    std::uint32_t colour;
-    bool open = false;
-
-    void add(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
-    {
-        std::vector<std::int32_t>& points = page.points;
-        vector_shape* line = open ? &page.shapes.back() : nullptr;
-        if (line != nullptr && points[points.size() - 2] == x0 && points.back() == y0) {
-            if (line->count >= 2) {
-                const std::int32_t px = points[points.size() - 4], py = points[points.size() - 3];
-                const bool along_row = py == y0 && y0 == y1 && (x0 - px > 0) == (x1 - x0 > 0);
-                const bool along_column = px == x0 && x0 == x1 && (y0 - py > 0) == (y1 - y0 > 0);
-                if (along_row || along_column) {
-                    points[points.size() - 2] = x1;
-                    points.back() = y1;
-                    return;
-                }
-            }
-            points.push_back(x1);
-            points.push_back(y1);
-            ++line->count;
-            return;
-        }
-        page.shapes.push_back(
-            vector_shape{VECTOR_LINE, colour, 0, 0, 0, 0, static_cast<std::uint32_t>(points.size() / 2), 2});
-        points.insert(points.end(), {x0, y0, x1, y1});
-        open = true;
-    }
-};
-
-// The shapes of the records from begin to end, all of one colour.
-void add_run(vector_page& page, const page_record& record, std::size_t begin, std::size_t end)
+// A short line that a stroke along its row or column may draw: one that
+// goes along a row or a column and is more than a pixel.
+bool lies_along_axis(const page_operation& op)
 {
-    const std::uint32_t colour = vector_page_colour(record.operations[begin].colour);
+    return (op.x0 == op.x1) != (op.y0 == op.y1);
+}
+
+// The run's long lines, cut to the screen's rim and put on whole pixels,
+// and its short lines along a row or a column.
+void gather_lines(const page_record& record, std::size_t begin, std::size_t end, int width, int height,
+                  std::vector<pixel_line>& long_lines, std::vector<pixel_line>& short_lines)
+{
+    for (std::size_t i = begin; i < end; ++i) {
+        const page_operation& op = record.operations[i];
+        if (op.kind != PAGE_LINE)
+            continue;
+        if (is_small(op)) {
+            if (lies_along_axis(op))
+                short_lines.push_back(pixel_line{op.x0, op.y0, op.x1, op.y1});
+            continue;
+        }
+        double x0 = op.x0, y0 = op.y0, x1 = op.x1, y1 = op.y1;
+        if (!clip_line(x0, y0, x1, y1, width, height))
+            continue;
+        long_lines.push_back(pixel_line{std::int32_t(std::lround(x0)), std::int32_t(std::lround(y0)),
+                                        std::int32_t(std::lround(x1)), std::int32_t(std::lround(y1))});
+    }
+}
+
+// The pixels of the run's squares and of the short lines no stroke draws, as
+// areas.
+void add_run_pixels(vector_page& page, std::uint32_t colour, const page_record& record, std::size_t begin,
+                    std::size_t end, const std::vector<std::uint8_t>& covered)
+{
+    // Whether a small record is drawn as pixels; short_line counts the
+    // short lines along an axis, in the order gather_lines met them.
+    std::size_t short_line = 0;
+    const auto as_pixels = [&](const page_operation& op) {
+        if (!is_small(op))
+            return false;
+        if (op.kind != PAGE_LINE || !lies_along_axis(op))
+            return true;
+        return covered[short_line++] == 0;
+    };
     const int width = page.width, height = page.height;
     int left = width, top = height, right = -1, bottom = -1;
     for (std::size_t i = begin; i < end; ++i) {
         const page_operation& op = record.operations[i];
-        if (!is_small(op))
+        if (!as_pixels(op))
             continue;
         left = std::min({left, op.x0, op.x1});
         right = std::max({right, op.x0, op.x1});
@@ -338,7 +344,30 @@ void add_run(vector_page& page, const page_record& record, std::size_t begin, st
     top = std::max(top, 0);
     right = std::min(right, width - 1);
     bottom = std::min(bottom, height - 1);
+    if (left > right || top > bottom)
+        return;
+    run_pixels pixels{left, top, right - left + 1, bottom - top + 1, {}, {}, {}};
+    pixels.set.assign(std::size_t(pixels.columns) * pixels.rows, 0);
+    pixels.first_row.assign(pixels.columns, pixels.rows);
+    pixels.last_row.assign(pixels.columns, -1);
+    short_line = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const page_operation& op = record.operations[i];
+        if (!as_pixels(op))
+            continue;
+        if (op.kind == PAGE_SQUARE)
+            pixels.put(op.x0, op.y0, op.x1, op.y1);
+        else
+            put_short_line(pixels, op.x0, op.y0, op.x1, op.y1);
+    }
+    add_pixel_areas(page, colour, pixels);
+}
 
+// The shapes of the records from begin to end, all of one colour.
+void add_run(vector_page& page, const page_record& record, std::size_t begin, std::size_t end)
+{
+    const std::uint32_t colour = vector_page_colour(record.operations[begin].colour);
+    const int width = page.width, height = page.height;
     for (std::size_t i = begin; i < end; ++i) {
         const page_operation& op = record.operations[i];
         if (op.kind != PAGE_BOX)
@@ -348,21 +377,12 @@ void add_run(vector_page& page, const page_record& record, std::size_t begin, st
         if (x0 <= x1 && y0 <= y1)
             add_box(page, colour, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
     }
-    if (left <= right && top <= bottom) {
-        run_pixels pixels{left, top, right - left + 1, bottom - top + 1, {}, {}, {}};
-        pixels.set.assign(std::size_t(pixels.columns) * pixels.rows, 0);
-        pixels.first_row.assign(pixels.columns, pixels.rows);
-        pixels.last_row.assign(pixels.columns, -1);
-        for (std::size_t i = begin; i < end; ++i) {
-            const page_operation& op = record.operations[i];
-            if (op.kind == PAGE_SQUARE)
-                pixels.put(op.x0, op.y0, op.x1, op.y1);
-            else if (is_small(op)) {
-                put_short_line(pixels, op.x0, op.y0, op.x1, op.y1);
-            }
-        }
-        add_pixel_areas(page, colour, pixels);
-    }
+    std::vector<pixel_line> long_lines, short_lines;
+    gather_lines(record, begin, end, width, height, long_lines, short_lines);
+    std::vector<std::uint8_t> covered;
+    run_strokes strokes;
+    vector_lines_strokes(long_lines, short_lines, covered, strokes);
+    add_run_pixels(page, colour, record, begin, end, covered);
     for (std::size_t i = begin; i < end; ++i) {
         const page_operation& op = record.operations[i];
         if (op.kind != PAGE_POLYGON)
@@ -372,16 +392,13 @@ void add_run(vector_page& page, const page_record& record, std::size_t begin, st
         page.points.insert(page.points.end(), record.corners.begin() + op.first,
                            record.corners.begin() + op.first + 2 * op.count);
     }
-    line_joiner lines{page, colour};
-    for (std::size_t i = begin; i < end; ++i) {
-        const page_operation& op = record.operations[i];
-        if (op.kind != PAGE_LINE || is_small(op))
-            continue;
-        double x0 = op.x0, y0 = op.y0, x1 = op.x1, y1 = op.y1;
-        if (!clip_line(x0, y0, x1, y1, width, height))
-            continue;
-        lines.add(std::int32_t(std::lround(x0)), std::int32_t(std::lround(y0)), std::int32_t(std::lround(x1)),
-                  std::int32_t(std::lround(y1)));
+    std::uint32_t first = 0;
+    for (const std::uint32_t count : strokes.counts) {
+        page.shapes.push_back(vector_shape{VECTOR_LINE, colour, 0, 0, 0, 0,
+                                           static_cast<std::uint32_t>(page.points.size() / 2), count});
+        page.points.insert(page.points.end(), strokes.points.begin() + 2 * first,
+                           strokes.points.begin() + 2 * (first + count));
+        first += count;
     }
     for (std::size_t i = begin; i < end; ++i) {
         const page_operation& op = record.operations[i];
@@ -410,6 +427,13 @@ std::uint32_t vector_page_colour(int colour)
     if (colour == 15 || mono != 0)
         return printed_black;
     return display_palette[colour];
+}
+
+bool vector_line_closed(const vector_page& page, const vector_shape& line)
+{
+    const std::int32_t* points = page.points.data() + 2 * std::size_t(line.first);
+    const std::size_t last = 2 * std::size_t(line.count) - 2;
+    return line.count >= 4 && points[0] == points[last] && points[1] == points[last + 1];
 }
 
 vector_page vector_page_of(const page_record& record, int width, int height)

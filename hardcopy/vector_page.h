@@ -13,7 +13,8 @@
 // of set pixels, joined from column to column, each outline's steps cut
 // where they stray less than a pixel from a straight edge. A dense
 // trace puts many squares on top of each other, and the page looks the same. Longer lines stay lines,
-// joined where one starts at the pixel where the one before it ends.
+// as few as set the same pixels (hardcopy/vector_lines.h), and draw the
+// short lines along their rows and columns with them.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,7 @@ constexpr int area_scale = 16;
 // What one shape draws.
 enum vector_shape_kind : std::uint8_t {
     VECTOR_BOX,      // the pixels from (x, y), w columns by h rows
-    VECTOR_LINE,     // a line through count pixel centres, points from first
+    VECTOR_LINE,     // a line through count pixel centres, points from first; closed when the last is the first
     VECTOR_POLYGON,  // a filled polygon of count corners at pixel centres, points from first
     VECTOR_AREA,     // a filled area of count corners in area_scale-ths of a pixel, points from first
     VECTOR_TEXT,     // count characters of text from first, the top left cell at (x, y)
@@ -62,6 +63,10 @@ struct vector_page {
 
 // The printed colour, 0xRRGGBB, of a screen colour; reads mono.
 std::uint32_t vector_page_colour(int colour);
+
+// Whether a line ends where it starts, round at least three corners: it is
+// drawn closed, its ends joined as its corners are.
+bool vector_line_closed(const vector_page& page, const vector_shape& line);
 
 // The page of what the records hold, on a screen of width x height pixels.
 vector_page vector_page_of(const page_record& record, int width, int height);

@@ -4,6 +4,7 @@
 // screen shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -286,6 +287,67 @@ TEST_F(recording, SquaresAndShortLinesBecomeTheAreasOfTheirPixels)
     // the straight pixel edges between them within a pixel.
     EXPECT_LE(farthest_border_point(page, screen, true), 0.9);
     EXPECT_LT(farthest_border_point(page, screen, false), 1.0);
+}
+
+// The pixels a one-pixel stroke with square caps sets along the lines that
+// go along a row or a column (closed lines back to their first point), as a
+// screen of colour 1 on 0; false in diagonal when a line goes otherwise.
+std::vector<std::uint8_t> stroke_pixels(const vector_page& page, bool& diagonal)
+{
+    std::vector<std::uint8_t> set(std::size_t(page.width) * page.height, 0);
+    diagonal = false;
+    for (const vector_shape& shape : page.shapes) {
+        if (shape.kind != VECTOR_LINE)
+            continue;
+        const std::int32_t* p = page.points.data() + 2 * std::size_t(shape.first);
+        for (std::uint32_t k = 0; k + 1 < shape.count; ++k) {
+            const int x0 = std::min(p[2 * k], p[2 * k + 2]), x1 = std::max(p[2 * k], p[2 * k + 2]);
+            const int y0 = std::min(p[2 * k + 1], p[2 * k + 3]), y1 = std::max(p[2 * k + 1], p[2 * k + 3]);
+            diagonal = diagonal || (x0 != x1 && y0 != y1);
+            for (int y = std::max(y0, 0); y <= std::min(y1, page.height - 1); ++y)
+                for (int x = std::max(x0, 0); x <= std::min(x1, page.width - 1); ++x)
+                    set[std::size_t(y) * page.width + x] = 1;
+        }
+    }
+    return set;
+}
+
+// A flag as the plot draws it (its square begun by a short piece of its top
+// side, a pole, its label's frame begun in the middle of its bottom side),
+// and pieces of one row that overlap and touch: the strokes set the
+// screen's pixels exactly, with a closed line of four corners for each box.
+TEST_F(recording, LinesAlongRowsAndColumnsBecomeTheFewestStrokes)
+{
+    setcolor(5);
+    moveto(201, 97);
+    for (const auto& [x, y] :
+         {std::pair{203, 97}, {203, 103}, {197, 103}, {197, 97}, {200, 97}, {200, 60}, {193, 60}, {193, 46}, {207, 46},
+          {207, 60}, {200, 60}})
+        lineto(x, y);
+    line(300, 150, 340, 150);
+    line(330, 150, 360, 150);
+    line(361, 150, 362, 150);  // short, touching the row's piece
+    line(400, 150, 401, 150);  // short, alone: a pixel area
+    const vector_page page = vector_page_of(page_record_current(), getmaxx() + 1, getmaxy() + 1);
+    bool diagonal = false;
+    std::vector<std::uint8_t> drawn = stroke_pixels(page, diagonal);
+    const std::vector<std::uint8_t> areas = area_pixels(page);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        drawn[i] |= areas[i];
+    EXPECT_FALSE(diagonal);
+    EXPECT_EQ(drawn, screen_pixels());
+    std::vector<std::uint32_t> closed_counts;
+    std::uint32_t points = 0, areas_count = 0;
+    for (const vector_shape& shape : page.shapes) {
+        if (shape.kind == VECTOR_LINE && vector_line_closed(page, shape))
+            closed_counts.push_back(shape.count);
+        else if (shape.kind == VECTOR_LINE)
+            points += shape.count;
+        areas_count += shape.kind == VECTOR_AREA ? 1 : 0;
+    }
+    EXPECT_EQ(closed_counts, (std::vector<std::uint32_t>{5, 5}));
+    EXPECT_EQ(points, 4u) << "the pole and the row, two points each";
+    EXPECT_EQ(areas_count, 1u);
 }
 
 TEST_F(recording, LongLinesJoinIntoOnePathAndTextKeepsTheCellsOnTheScreen)
