@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "hardcopy/vector_lines.h"
 #include "io/options.h"
+#include "platform/cores.h"
 #include "platform/line_pixels.h"
 #include "platform/print_screen.h"
 
@@ -181,7 +184,7 @@ void add_step(std::vector<std::int32_t>& chain, int x, int y, int step)
 // to the right, back along the bottoms.
 void add_band(vector_page& page, std::uint32_t colour, const run_pixels& pixels, const pixel_band& band)
 {
-    static std::vector<std::int32_t> chain;
+    thread_local std::vector<std::int32_t> chain;
     chain.clear();
     const auto first = static_cast<std::uint32_t>(page.points.size() / 2);
     for (std::size_t k = 0; k < band.runs.size(); ++k)
@@ -293,24 +296,30 @@ bool lies_along_axis(const page_operation& op)
 }
 
 // The run's long lines, cut to the screen's rim and put on whole pixels,
-// and its short lines along a row or a column.
+// and, when any of them goes along a row or a column, its short lines along
+// a row or a column.
 void gather_lines(const page_record& record, std::size_t begin, std::size_t end, int width, int height,
                   std::vector<pixel_line>& long_lines, std::vector<pixel_line>& short_lines)
 {
+    bool along_axis = false;
     for (std::size_t i = begin; i < end; ++i) {
         const page_operation& op = record.operations[i];
-        if (op.kind != PAGE_LINE)
+        if (op.kind != PAGE_LINE || is_small(op))
             continue;
-        if (is_small(op)) {
-            if (lies_along_axis(op))
-                short_lines.push_back(pixel_line{op.x0, op.y0, op.x1, op.y1});
-            continue;
-        }
         double x0 = op.x0, y0 = op.y0, x1 = op.x1, y1 = op.y1;
         if (!clip_line(x0, y0, x1, y1, width, height))
             continue;
-        long_lines.push_back(pixel_line{std::int32_t(std::lround(x0)), std::int32_t(std::lround(y0)),
-                                        std::int32_t(std::lround(x1)), std::int32_t(std::lround(y1))});
+        const pixel_line line{std::int32_t(std::lround(x0)), std::int32_t(std::lround(y0)),
+                              std::int32_t(std::lround(x1)), std::int32_t(std::lround(y1))};
+        long_lines.push_back(line);
+        along_axis = along_axis || line.x0 == line.x1 || line.y0 == line.y1;
+    }
+    if (!along_axis)
+        return;
+    for (std::size_t i = begin; i < end; ++i) {
+        const page_operation& op = record.operations[i];
+        if (op.kind == PAGE_LINE && is_small(op) && lies_along_axis(op))
+            short_lines.push_back(pixel_line{op.x0, op.y0, op.x1, op.y1});
     }
 }
 
@@ -320,12 +329,13 @@ void add_run_pixels(vector_page& page, std::uint32_t colour, const page_record& 
                     std::size_t end, const std::vector<std::uint8_t>& covered)
 {
     // Whether a small record is drawn as pixels; short_line counts the
-    // short lines along an axis, in the order gather_lines met them.
+    // short lines along an axis, in the order gather_lines met them (none
+    // when it gathered none).
     std::size_t short_line = 0;
     const auto as_pixels = [&](const page_operation& op) {
         if (!is_small(op))
             return false;
-        if (op.kind != PAGE_LINE || !lies_along_axis(op))
+        if (op.kind != PAGE_LINE || !lies_along_axis(op) || covered.empty())
             return true;
         return covered[short_line++] == 0;
     };
@@ -417,6 +427,26 @@ void add_run(vector_page& page, const page_record& record, std::size_t begin, st
     }
 }
 
+// Below this many records a share is not worth a thread of its own.
+constexpr std::size_t records_per_share = 8192;
+constexpr std::size_t most_shares = 16;
+
+// Appends the shapes of part, drawn after the page's.
+void join_page(vector_page& page, const vector_page& part)
+{
+    const auto point_base = static_cast<std::uint32_t>(page.points.size() / 2);
+    const auto text_base = static_cast<std::uint32_t>(page.text.size());
+    for (vector_shape shape : part.shapes) {
+        if (shape.kind == VECTOR_TEXT)
+            shape.first += text_base;
+        else if (shape.kind != VECTOR_BOX)
+            shape.first += point_base;
+        page.shapes.push_back(shape);
+    }
+    page.points.insert(page.points.end(), part.points.begin(), part.points.end());
+    page.text += part.text;
+}
+
 }  // namespace
 
 std::uint32_t vector_page_colour(int colour)
@@ -438,14 +468,43 @@ bool vector_line_closed(const vector_page& page, const vector_shape& line)
 
 vector_page vector_page_of(const page_record& record, int width, int height)
 {
-    vector_page page{width, height, {}, {}, {}};
     const std::vector<page_operation>& ops = record.operations;
-    for (std::size_t begin = 0; begin < ops.size();) {
-        std::size_t end = begin + 1;
-        while (end < ops.size() && ops[end].colour == ops[begin].colour)
-            ++end;
-        add_run(page, record, begin, end);
-        begin = end;
+    std::vector<std::size_t> run_starts;  // where each run begins, then the end
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        if (i == 0 || ops[i].colour != ops[i - 1].colour)
+            run_starts.push_back(i);
+    run_starts.push_back(ops.size());
+    const std::size_t runs = run_starts.size() - 1;
+    // NOTE: the runs are made side by side, in shares of about as many
+    // records each, and joined in order: the large screen with every SV
+    // shown takes 14 ms on one core, 3 ms on the bench machine's (make bench).
+    const std::size_t shares = std::min({usable_cores(), runs, ops.size() / records_per_share + 1, most_shares});
+    std::vector<vector_page> parts(std::max<std::size_t>(shares, 1), vector_page{width, height, {}, {}, {}});
+    std::vector<std::size_t> share_starts;  // the first run of each share, then runs
+    for (std::size_t run = 0, share = 0; run < runs; ++run)
+        if (run_starts[run] * shares >= share * ops.size() && share_starts.size() < shares) {
+            share_starts.push_back(run);
+            ++share;
+        }
+    share_starts.push_back(runs);
+    const auto make_share = [&](std::size_t share) {
+        for (std::size_t run = share_starts[share]; run < share_starts[share + 1]; ++run)
+            add_run(parts[share], record, run_starts[run], run_starts[run + 1]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t share = 1; share + 1 < share_starts.size(); ++share) {
+        try {
+            helpers.emplace_back(make_share, share);
+        } catch (const std::system_error&) {
+            make_share(share);  // no thread to be had: made here
+        }
     }
+    if (share_starts.size() > 1)
+        make_share(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    vector_page page = std::move(parts[0]);
+    for (std::size_t share = 1; share < parts.size(); ++share)
+        join_page(page, parts[share]);
     return page;
 }

@@ -3,6 +3,7 @@
 // out, the printed colours, and the page's shapes against the pixels the
 // screen shows.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -348,6 +349,49 @@ TEST_F(recording, LinesAlongRowsAndColumnsBecomeTheFewestStrokes)
     EXPECT_EQ(closed_counts, (std::vector<std::uint32_t>{5, 5}));
     EXPECT_EQ(points, 4u) << "the pole and the row, two points each";
     EXPECT_EQ(areas_count, 1u);
+}
+
+// A screen of many runs, made into a page side by side on the process's
+// cores and then on one core alone: the same page, shape for shape.
+TEST_F(recording, APageMadeSideBySideIsThePageMadeInTurn)
+{
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "one core: nothing is made side by side";
+    for (int sv = 0; sv < 24; ++sv) {
+        setcolor(1 + sv % 14);
+        const int base = 40 + 17 * sv;
+        moveto(0, base);
+        for (int x = 0; x < 640; ++x) {
+            const int y = base + int(std::lround(12 * std::sin((x + 31 * sv) / 50.0)));
+            lineto(x, y);
+            fill_point_square(x, y);
+        }
+        line(100 + sv, 20, 100 + sv, 460);
+        outtextxy(8 * sv, 4, "SV");
+    }
+    const page_record& record = page_record_current();
+    ASSERT_GT(record.operations.size(), 30000u);
+    const vector_page side_by_side = vector_page_of(record, getmaxx() + 1, getmaxy() + 1);
+    CPU_ZERO(&one);
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &all)) {
+            CPU_SET(core, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const vector_page in_turn = vector_page_of(record, getmaxx() + 1, getmaxy() + 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    ASSERT_EQ(side_by_side.shapes.size(), in_turn.shapes.size());
+    for (std::size_t i = 0; i < in_turn.shapes.size(); ++i) {
+        const vector_shape &a = side_by_side.shapes[i], &b = in_turn.shapes[i];
+        EXPECT_TRUE(a.kind == b.kind && a.colour == b.colour && a.x == b.x && a.y == b.y && a.w == b.w &&
+                    a.h == b.h && a.first == b.first && a.count == b.count)
+            << "shape " << i;
+    }
+    EXPECT_EQ(side_by_side.points, in_turn.points);
+    EXPECT_EQ(side_by_side.text, in_turn.text);
 }
 
 TEST_F(recording, LongLinesJoinIntoOnePathAndTextKeepsTheCellsOnTheScreen)
