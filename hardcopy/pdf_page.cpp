@@ -64,6 +64,15 @@ void set_cell_font(cairo_t* cr)
     cairo_calls.set_font_matrix(cr, &matrix);
 }
 
+// Whether a line is the outline of an upright box, round from a corner
+// along its row first.
+bool is_upright_box(const vector_page& page, const vector_shape& line)
+{
+    const std::int32_t* p = page.points.data() + 2 * std::size_t(line.first);
+    return line.count == 5 && vector_line_closed(page, line) && p[1] == p[3] && p[2] == p[4] && p[5] == p[7] &&
+           p[6] == p[0];
+}
+
 void draw_page(cairo_t* cr, const vector_page& page)
 {
     page_painter painter{cr};
@@ -96,6 +105,17 @@ void draw_page(cairo_t* cr, const vector_page& page)
             break;
         }
         case VECTOR_LINE: {
+            if (is_upright_box(page, shape)) {
+                // Stroked alone: cairo writes a path of one box as a box,
+                // in four numbers where its corners take eight (make bench:
+                // a flag's square and frame, 5 ms of the page with every SV).
+                painter.flush();
+                painter.begin(PAINT_STROKE, shape.colour);
+                cairo_calls.rectangle(cr, points[0] + 0.5, points[1] + 0.5, points[4] - points[0],
+                                      points[5] - points[1]);
+                painter.flush();
+                break;
+            }
             painter.begin(PAINT_STROKE, shape.colour);
             const bool closed = vector_line_closed(page, shape);
             cairo_calls.move_to(cr, points[0] + 0.5, points[1] + 0.5);
