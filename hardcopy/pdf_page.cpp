@@ -1,6 +1,7 @@
 #include "hardcopy/pdf_page.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/cairo_library.h"
 
@@ -73,14 +74,38 @@ bool is_upright_box(const vector_page& page, const vector_shape& line)
            p[6] == p[0];
 }
 
-void draw_page(cairo_t* cr, const vector_page& page)
+// The font's glyph of every printable character, the others' left 0; the
+// reason when cairo cannot tell them.
+cairo_status_t find_glyphs(cairo_t* cr, unsigned long (&glyph_of)[128])
+{
+    char printable[96];
+    for (int c = 32; c < 127; ++c)
+        printable[c - 32] = char(c);
+    printable[95] = '\0';
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    const cairo_status_t status = cairo_calls.scaled_font_text_to_glyphs(
+        cairo_calls.get_scaled_font(cr), 0, 0, printable, 95, &glyphs, &count, nullptr, nullptr, nullptr);
+    for (int i = 0; status == CAIRO_STATUS_SUCCESS && i < count && i < 95; ++i)
+        glyph_of[32 + i] = glyphs[i].index;
+    cairo_calls.glyph_free(glyphs);
+    // One glyph a character, as a monospaced font has.
+    return status == CAIRO_STATUS_SUCCESS && count != 95 ? CAIRO_STATUS_INVALID_CLUSTERS : status;
+}
+
+// Draws the page; the reason when the font's glyphs cannot be found.
+cairo_status_t draw_page(cairo_t* cr, const vector_page& page)
 {
     page_painter painter{cr};
     cairo_calls.set_line_width(cr, 1.0);
     cairo_calls.set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     cairo_calls.set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     set_cell_font(cr);
-    char characters[512];
+    unsigned long glyph_of[128] = {};
+    const cairo_status_t found = find_glyphs(cr, glyph_of);
+    if (found != CAIRO_STATUS_SUCCESS)
+        return found;
+    std::vector<cairo_glyph_t> glyphs;  // the texts of a run so far
     for (const vector_shape& shape : page.shapes) {
         const std::int32_t* points = page.points.data() + 2 * std::size_t(shape.first);
         switch (shape.kind) {
@@ -125,21 +150,27 @@ void draw_page(cairo_t* cr, const vector_page& page)
                 cairo_calls.close_path(cr);
             break;
         }
-        case VECTOR_TEXT:
+        case VECTOR_TEXT: {
             painter.begin(PAINT_NONE, shape.colour);
-            // In pieces of a few hundred characters, each at its own cell.
-            for (std::uint32_t done = 0; done < shape.count;) {
-                const std::uint32_t piece = std::min<std::uint32_t>(shape.count - done, sizeof characters - 1);
-                page.text.copy(characters, piece, shape.first + done);
-                characters[piece] = '\0';
-                cairo_calls.move_to(cr, shape.x + text_cell_width * done, shape.y + text_baseline);
-                cairo_calls.show_text(cr, characters);
-                done += piece;
+            for (std::uint32_t k = 0; k < shape.count; ++k)
+                glyphs.push_back(cairo_glyph_t{glyph_of[page.text[shape.first + k] & 127],
+                                               double(shape.x + text_cell_width * std::int32_t(k)),
+                                               double(shape.y + text_baseline)});
+            // NOTE: a run's texts are shown in one call: the flags' letters,
+            // a text each, take a tenth of cairo's work in calls of their
+            // own (make bench, callgrind).
+            const bool run_goes_on = &shape != &page.shapes.back() && (&shape)[1].kind == VECTOR_TEXT &&
+                                     (&shape)[1].colour == shape.colour;
+            if (!run_goes_on) {
+                cairo_calls.show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+                glyphs.clear();
             }
             break;
         }
+        }
     }
     painter.flush();
+    return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -160,12 +191,15 @@ int pdf_document_text(const std::vector<vector_page>& pages, const std::string& 
     cairo_calls.pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_calls.pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "drovik");
     cairo_t* cr = cairo_calls.create(surface);
-    for (const vector_page& page : pages) {
-        cairo_calls.pdf_surface_set_size(surface, page.width, page.height);
-        draw_page(cr, page);
+    cairo_status_t drawn = CAIRO_STATUS_SUCCESS;
+    for (std::size_t k = 0; drawn == CAIRO_STATUS_SUCCESS && k < pages.size(); ++k) {
+        cairo_calls.pdf_surface_set_size(surface, pages[k].width, pages[k].height);
+        drawn = draw_page(cr, pages[k]);
         cairo_calls.show_page(cr);
     }
     cairo_status_t status = cairo_calls.status(cr);
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = drawn;
     cairo_calls.destroy(cr);
     cairo_calls.surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS)

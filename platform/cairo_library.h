@@ -1,7 +1,7 @@
 // cairo, opened at run time by the first vector page (a run that writes none
 // never loads it). The program is compiled against cairo's headers as usual;
 // the record below holds the functions the PDF page calls, each under cairo's
-// own name without the cairo_ prefix: cairo_calls.show_text is cairo_show_text.
+// own name without the cairo_ prefix: cairo_calls.show_glyphs is cairo_show_glyphs.
 #pragma once
 
 #include <cairo-pdf.h>
@@ -14,7 +14,7 @@
     F(show_page) F(set_source_rgb) F(set_line_width) F(set_line_cap) F(set_line_join)             \
     F(new_path) F(move_to) F(line_to) F(close_path) F(rectangle) F(fill) F(stroke)                \
     F(select_font_face) F(set_font_matrix) F(set_font_size) F(font_extents) F(text_extents)       \
-    F(show_text) F(status_to_string)
+    F(get_scaled_font) F(scaled_font_text_to_glyphs) F(glyph_free) F(show_glyphs) F(status_to_string)
 
 struct cairo_library {
 #define CAIRO_FUNCTION_MEMBER(name) decltype(&cairo_##name) name;
