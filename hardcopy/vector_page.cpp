@@ -98,6 +98,70 @@ double angle_from(double base, double x, double y)
     return angle > M_PI ? angle - 2 * M_PI : angle < -M_PI ? angle + 2 * M_PI : angle;
 }
 
+// The end of an edge of a simplified chain, on the grid of area_scale, and
+// the corner of the chain after the last it covers.
+struct edge_end {
+    std::int32_t x, y;
+    std::size_t covered_to;
+};
+
+// Whether the edge from a to b, both on the grid of area_scale, passes
+// within outline_tolerance of the chain's corners from first to before end.
+bool edge_covers(const std::vector<std::int32_t>& chain, std::size_t first, std::size_t end, const edge_end& a,
+                 const edge_end& b)
+{
+    const double ax = double(a.x) / area_scale, ay = double(a.y) / area_scale;
+    const double dx = double(b.x) / area_scale - ax, dy = double(b.y) / area_scale - ay;
+    const double length = dx * dx + dy * dy;
+    // A hair inside the tolerance, so that rounding cannot take a corner past it.
+    const double within = outline_tolerance - 1e-6;
+    for (std::size_t c = first; c < end; ++c) {
+        const double px = chain[2 * c] - ax, py = chain[2 * c + 1] - ay;
+        const double t = length > 0 ? std::clamp((px * dx + py * dy) / length, 0.0, 1.0) : 0.0;
+        const double ox = px - t * dx, oy = py - t * dy;
+        if (ox * ox + oy * oy > within * within)
+            return false;
+    }
+    return true;
+}
+
+// Appends the ends of a simplified chain but those that the edges between
+// their neighbours can do without: where an edge breaks off at a turn of
+// the steps, the next one is often a fraction of a pixel long (a sixth of
+// the edges of the large screen's traces), and the edge before it may go on
+// to that one's end, or the two may meet between their ends (one corner in
+// twenty of that screen's areas less).
+void keep_needed_ends(const std::vector<std::int32_t>& chain, const std::vector<edge_end>& ends,
+                      std::vector<std::int32_t>& kept)
+{
+    edge_end last = ends[0];  // the last end kept, covered_to where the edge from it begins to cover
+    kept.insert(kept.end(), {last.x, last.y});
+    for (std::size_t k = 1; k + 1 < ends.size(); ++k) {
+        if (edge_covers(chain, last.covered_to, ends[k + 1].covered_to, last, ends[k + 1]))
+            continue;
+        // Or both meet between their ends.
+        bool met = false;
+        for (const double t : {0.5, 0.75, 0.25}) {
+            if (k + 2 >= ends.size())
+                break;
+            const edge_end between{std::int32_t(std::lround(ends[k].x + t * (ends[k + 1].x - ends[k].x))),
+                                   std::int32_t(std::lround(ends[k].y + t * (ends[k + 1].y - ends[k].y))),
+                                   ends[k].covered_to};
+            met = edge_covers(chain, last.covered_to, ends[k].covered_to, last, between) &&
+                  edge_covers(chain, ends[k].covered_to, ends[k + 2].covered_to, between, ends[k + 2]);
+            if (met) {
+                last = between;
+                ++k;
+                break;
+            }
+        }
+        if (!met)
+            last = ends[k];
+        kept.insert(kept.end(), {last.x, last.y});
+    }
+    kept.insert(kept.end(), {ends.back().x, ends.back().y});
+}
+
 // Replaces a chain of pixel corners by straight edges that pass within
 // outline_tolerance of every corner, each as long as it can go; the edges'
 // ends need not be corners of the chain, which keeps its ends. NOTE: cairo
@@ -109,7 +173,9 @@ void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int
 {
     const std::size_t count = chain.size() / 2;
     double sx = chain[0], sy = chain[1];
-    kept.insert(kept.end(), {chain[0] * area_scale, chain[1] * area_scale});
+    thread_local std::vector<edge_end> ends;
+    ends.clear();
+    ends.push_back(edge_end{chain[0] * area_scale, chain[1] * area_scale, 1});
     std::size_t from = 1;  // the first corner the edge from (sx, sy) covers
     while (from < count) {
         // The directions from (sx, sy) whose edge passes near every corner
@@ -154,12 +220,13 @@ void simplify_chain(const std::vector<std::int32_t>& chain, std::vector<std::int
         const double reach = reach_along(chain, from, end, sx, sy, ux, uy);
         const auto ex = std::int32_t(std::lround((sx + reach * ux) * area_scale));
         const auto ey = std::int32_t(std::lround((sy + reach * uy) * area_scale));
-        kept.insert(kept.end(), {ex, ey});
+        ends.push_back(edge_end{ex, ey, end});
         sx = double(ex) / area_scale;
         sy = double(ey) / area_scale;
         from = end;
     }
-    kept.insert(kept.end(), {chain[2 * count - 2] * area_scale, chain[2 * count - 1] * area_scale});
+    ends.push_back(edge_end{chain[2 * count - 2] * area_scale, chain[2 * count - 1] * area_scale, count});
+    keep_needed_ends(chain, ends, kept);
 }
 
 // Columns side by side, each with one run that touches the one before: their
