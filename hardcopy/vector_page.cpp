@@ -129,8 +129,10 @@ bool edge_covers(const std::vector<std::int32_t>& chain, std::size_t first, std:
 // their neighbours can do without: where an edge breaks off at a turn of
 // the steps, the next one is often a fraction of a pixel long (a sixth of
 // the edges of the large screen's traces), and the edge before it may go on
-// to that one's end, or the two may meet between their ends (one corner in
-// twenty of that screen's areas less).
+// to that one's end, the two may meet between their ends, or the one before
+// may stop short and leave its last corners to an edge from there to the
+// next end (a fifth fewer corners in that screen's areas, a tenth less work
+// for cairo: make bench, callgrind).
 void keep_needed_ends(const std::vector<std::int32_t>& chain, const std::vector<edge_end>& ends,
                       std::vector<std::int32_t>& kept)
 {
@@ -139,10 +141,13 @@ void keep_needed_ends(const std::vector<std::int32_t>& chain, const std::vector<
     for (std::size_t k = 1; k + 1 < ends.size(); ++k) {
         if (edge_covers(chain, last.covered_to, ends[k + 1].covered_to, last, ends[k + 1]))
             continue;
+        // Only an edge of less than four pixels is worth more tries.
+        const double next_x = double(ends[k + 1].x) - ends[k].x, next_y = double(ends[k + 1].y) - ends[k].y;
+        const bool short_next = k + 2 < ends.size() && next_x * next_x + next_y * next_y < 16.0 * area_scale * area_scale;
         // Or both meet between their ends.
         bool met = false;
         for (const double t : {0.5, 0.75, 0.25}) {
-            if (k + 2 >= ends.size())
+            if (!short_next)
                 break;
             const edge_end between{std::int32_t(std::lround(ends[k].x + t * (ends[k + 1].x - ends[k].x))),
                                    std::int32_t(std::lround(ends[k].y + t * (ends[k + 1].y - ends[k].y))),
@@ -153,6 +158,26 @@ void keep_needed_ends(const std::vector<std::int32_t>& chain, const std::vector<
                 last = between;
                 ++k;
                 break;
+            }
+        }
+        // Or the edge before stops short, the last few corners it covers
+        // left to the edge from there on to the next end.
+        for (const double part : {0.95, 0.9, 0.85, 0.8, 0.7}) {
+            if (met || !short_next)
+                break;
+            const std::size_t covered = ends[k].covered_to;
+            const std::size_t least = covered - std::min<std::size_t>(covered - last.covered_to, 4);
+            for (std::size_t split = covered; !met && split >= least; --split) {
+                const edge_end shorter{std::int32_t(std::lround(last.x + part * (ends[k].x - last.x))),
+                                       std::int32_t(std::lround(last.y + part * (ends[k].y - last.y))), split};
+                met = edge_covers(chain, last.covered_to, split, last, shorter) &&
+                      edge_covers(chain, split, ends[k + 2].covered_to, shorter, ends[k + 2]);
+                if (met) {
+                    last = shorter;
+                    ++k;
+                }
+                if (split == 0)
+                    break;
             }
         }
         if (!met)
