@@ -302,16 +302,17 @@ void add_pixel_areas(vector_page& page, std::uint32_t colour, const run_pixels& 
         runs.clear();
         if (column < pixels.columns) {
             const std::uint8_t* set = &pixels.set[std::size_t(column) * pixels.rows];
-            const int end = pixels.last_row[column] + 1;
-            for (int row = pixels.first_row[column]; row < end;) {
-                if (set[row] == 0) {
-                    ++row;
-                    continue;
-                }
-                const int top = row;
-                while (row < end && set[row] != 0)
-                    ++row;
-                runs.push_back(column_run{top, row - 1});
+            const std::uint8_t* const end = set + pixels.last_row[column] + 1;
+            // NOTE: memchr leaps the gaps between the traces of one colour in
+            // panels one above the other (callgrind: a seventh of the SVG page
+            // of the large screen with one SV a panel).
+            for (const std::uint8_t* row = set + pixels.first_row[column]; row < end;) {
+                const auto* top = static_cast<const std::uint8_t*>(std::memchr(row, 1, std::size_t(end - row)));
+                if (top == nullptr)
+                    break;
+                const auto* past = static_cast<const std::uint8_t*>(std::memchr(top, 0, std::size_t(end - top)));
+                row = past == nullptr ? end : past;
+                runs.push_back(column_run{int(top - set), int(row - set) - 1});
             }
         }
         // Runs and bands both go down the column; a band goes on with the one
