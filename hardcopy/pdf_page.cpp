@@ -106,7 +106,8 @@ cairo_status_t draw_page(cairo_t* cr, const vector_page& page)
     if (found != CAIRO_STATUS_SUCCESS)
         return found;
     std::vector<cairo_glyph_t> glyphs;  // the texts of a run so far
-    for (const vector_shape& shape : page.shapes) {
+    for (std::size_t i = 0; i < page.shapes.size(); ++i) {
+        const vector_shape& shape = page.shapes[i];
         const std::int32_t* points = page.points.data() + 2 * std::size_t(shape.first);
         switch (shape.kind) {
         case VECTOR_BOX:
@@ -132,8 +133,9 @@ cairo_status_t draw_page(cairo_t* cr, const vector_page& page)
         case VECTOR_LINE: {
             if (is_upright_box(page, shape)) {
                 // Stroked alone: cairo writes a path of one box as a box,
-                // in four numbers where its corners take eight (make bench:
-                // a flag's square and frame, 5 ms of the page with every SV).
+                // in four numbers where its corners take eight (callgrind:
+                // the flags' squares and frames, a tenth of cairo's work on
+                // the page with every SV).
                 painter.flush();
                 painter.begin(PAINT_STROKE, shape.colour);
                 cairo_calls.rectangle(cr, points[0] + 0.5, points[1] + 0.5, points[4] - points[0],
@@ -157,10 +159,10 @@ cairo_status_t draw_page(cairo_t* cr, const vector_page& page)
                                                double(shape.x + text_cell_width * std::int32_t(k)),
                                                double(shape.y + text_baseline)});
             // NOTE: a run's texts are shown in one call: the flags' letters,
-            // a text each, take a tenth of cairo's work in calls of their
-            // own (make bench, callgrind).
-            const bool run_goes_on = &shape != &page.shapes.back() && (&shape)[1].kind == VECTOR_TEXT &&
-                                     (&shape)[1].colour == shape.colour;
+            // a text each, take a twentieth more of cairo's work in calls of
+            // their own (callgrind, the page with every SV).
+            const bool run_goes_on = i + 1 < page.shapes.size() && page.shapes[i + 1].kind == VECTOR_TEXT &&
+                                     page.shapes[i + 1].colour == shape.colour;
             if (!run_goes_on) {
                 cairo_calls.show_glyphs(cr, glyphs.data(), int(glyphs.size()));
                 glyphs.clear();
