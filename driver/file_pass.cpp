@@ -18,6 +18,7 @@
 #include <new>
 
 #include "io/data_file.h"
+#include "io/labelled_region.h"
 #include "io/load_plot.h"
 #include "io/messages.h"
 #include "platform/cores.h"
@@ -41,10 +42,44 @@ plot* start_plot(const char* name)
     return loaded;
 }
 
+// Whether a large file's blocks may come from a region of their own: not
+// under a limit of memory, where a region's reserve would count against it.
+bool regions_allowed = false;
+
+// The room a region gives the blocks of a file of this size: up to some four
+// bytes of points and flags for each byte of it.
+std::size_t region_bound(off_t size)
+{
+    return 4 * std::size_t(size);
+}
+
+// The room a region gives an opened file's blocks; none for a file read
+// through a copy, whose size nothing tells beforehand.
+std::size_t region_bound(const data_file& opened)
+{
+    struct stat status {};
+    if (!regions_allowed || opened.copied || fstat(fileno(opened.stream), &status) != 0 ||
+        !S_ISREG(status.st_mode))
+        return 0;
+    return region_bound(status.st_size);
+}
+
+// The region of one file's loading, closed however the loading ends.
+struct region_scope {
+    explicit region_scope(std::size_t bound) { labelled_region_open(bound); }
+    ~region_scope() { labelled_region_close(); }
+    region_scope(const region_scope&) = delete;
+    region_scope& operator=(const region_scope&) = delete;
+};
+
 // Loads an opened file into its plot and closes it; whether it loaded.
 bool load_opened(const char* name, data_file* opened, plot* loaded)
 {
-    const int result = io_load_plot(name, opened->stream, loaded);
+    int result;
+    {
+        const region_scope region(region_bound(*opened));
+        result = io_load_plot(name, opened->stream, loaded);
+    }
     io_close_data_file(opened);
     return result != -1;
 }
@@ -462,6 +497,8 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
     for (int i = 1; i < argc; ++i)
         if (names_file(i, argv, consumed))
             names.push_back(argv[i]);
+    const rlim_t limit = memory_limit();
+    regions_allowed = limit == RLIM_INFINITY;
     const std::size_t thread_count = std::min(usable_cores(), names.size());
     if (thread_count <= 1)
         return load_one_by_one(names, list);
@@ -471,7 +508,6 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
     // heap parted otherwise than one by one leaves it, so that memory could
     // run out a few traces sooner or later than one by one. The threads share
     // the main heap unless the limit leaves room for a heap of each too.
-    const rlim_t limit = memory_limit();
     if (limit != RLIM_INFINITY) {
         const unsigned long long needed = address_space_needed(names, thread_count);
         if (needed > limit)
