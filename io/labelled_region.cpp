@@ -35,14 +35,32 @@ constexpr std::size_t large_page = std::size_t{2} << 20;
 // so that a sanitizer can tell where each ends.
 constexpr std::size_t block_step = 64;
 
+// Room mapped ahead for the regions to come, from free_from to end.
+struct reserve {
+    char* free_from;
+    char* end;
+};
+
 std::mutex regions_lock;
 region* regions = nullptr;  // every region still mapped, under regions_lock
+reserve reserved{};         // under regions_lock
 thread_local region* current = nullptr;  // this thread's open region
 
 char* round_up(char* at, std::size_t step)
 {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(at);
     return at + (step - address % step) % step;
+}
+
+// Asks for large pages where a region is large enough to fill several: a
+// large page is zero-filled whole at its first touch, and one that a small
+// file's few blocks touch would cost more than the small pages it spares.
+void touch_in_large_pages(char* start, std::size_t room)
+{
+    // Measured, a 1 Hz day's 22 MB of points first touched in large pages
+    // load in a fifth of the time 4 KiB pages take.
+    if (room >= 8 * large_page)
+        madvise(start, room, MADV_HUGEPAGE);
 }
 
 // Unmaps a region no block is left in; under regions_lock.
@@ -62,26 +80,54 @@ void unmap_if_empty(region* emptied)
 
 }  // namespace
 
+std::size_t labelled_region_room(std::size_t bound)
+{
+    return bound < labelled_region_least ? 0 : (bound + large_page - 1) / large_page * large_page;
+}
+
+void labelled_region_reserve(std::size_t room)
+{
+    if (room == 0 || reserved.end != nullptr)
+        return;
+    // Reserved, not committed: only the pages the blocks touch take memory.
+    void* mapping = mmap(nullptr, room + large_page, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED)
+        return;
+    const std::lock_guard<std::mutex> held(regions_lock);
+    reserved.free_from = round_up(static_cast<char*>(mapping), large_page);
+    reserved.end = reserved.free_from + room;
+}
+
 void labelled_region_open(std::size_t bound)
 {
-    if (bound < labelled_region_least || current != nullptr)
+    const std::size_t room = labelled_region_room(bound);
+    if (room == 0 || current != nullptr)
         return;
     auto* opened = static_cast<region*>(std::calloc(1, sizeof(region)));
     if (opened == nullptr)
         return;
-    // Reserved, not committed: only the pages the blocks touch take memory.
-    opened->mapped = bound + large_page;
-    opened->mapping = mmap(nullptr, opened->mapped, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (opened->mapping == MAP_FAILED) {
-        std::free(opened);
-        return;
+    {
+        const std::lock_guard<std::mutex> held(regions_lock);
+        if (std::size_t(reserved.end - reserved.free_from) >= room) {
+            opened->mapping = reserved.free_from;
+            opened->mapped = room;
+            opened->free_from = reserved.free_from;
+            reserved.free_from += room;
+        }
     }
-    opened->free_from = round_up(static_cast<char*>(opened->mapping), large_page);
+    if (opened->mapping == nullptr) {
+        opened->mapped = room + large_page;
+        opened->mapping = mmap(nullptr, opened->mapped, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (opened->mapping == MAP_FAILED) {
+            std::free(opened);
+            return;
+        }
+        opened->free_from = round_up(static_cast<char*>(opened->mapping), large_page);
+    }
+    touch_in_large_pages(opened->free_from, room);
     opened->end = opened->free_from + bound;
-    // Measured, a 1 Hz day's 22 MB of points first touched in large pages
-    // load in a fifth of the time 4 KiB pages take.
-    madvise(opened->free_from, bound, MADV_HUGEPAGE);
     ASAN_POISON_MEMORY_REGION(opened->mapping, opened->mapped);
     opened->open = true;
     {

@@ -12,9 +12,19 @@
 // from the heap, as do blocks the region has no room left for.
 constexpr std::size_t labelled_region_least = std::size_t{1} << 20;
 
+// What a region for blocks of up to bound bytes takes of a reserve; 0 when
+// none opens for it.
+std::size_t labelled_region_room(std::size_t bound);
+
+// Maps room bytes ahead for the regions that threads open from now on, which
+// then take their room from it without a call to the system: a mapping made
+// while threads load holds up their first touches of their pages. Once only;
+// nothing when it cannot be mapped.
+void labelled_region_reserve(std::size_t room);
+
 // Opens a region of up to bound bytes for the blocks labelled_calloc_big
 // hands out on this thread; nothing when bound is below the least, or when
-// the mapping cannot be made (the blocks then come from the heap).
+// no room can be had (the blocks then come from the heap).
 void labelled_region_open(std::size_t bound);
 
 // Ends this thread's region: its blocks stay the caller's; no block comes

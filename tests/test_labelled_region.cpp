@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 
@@ -87,6 +88,33 @@ TEST(LabelledRegion, OwnThreadsBlocksMappedUntilTheLastIsReleasedAnywhere)
     EXPECT_TRUE(mapped(second));
     labelled_free(second);
     EXPECT_FALSE(mapped(second));
+}
+
+// Files loading side by side take their regions from one reserve mapped
+// before the threads start, each its own part, and map their own once it is
+// taken up.
+TEST(LabelledRegion, RegionsTakeTheirRoomFromTheReserveUntilItIsTakenUp)
+{
+    const std::size_t room = labelled_region_room(labelled_region_least);
+    ASSERT_GE(room, labelled_region_least);
+    EXPECT_EQ(labelled_region_room(labelled_region_least - 1), 0u);
+    labelled_region_reserve(2 * room);
+    char* blocks[3] = {};
+    for (char*& block : blocks)
+        std::thread([&] {
+            labelled_region_open(labelled_region_least);
+            block = static_cast<char*>(labelled_calloc_big(100, 4, "trace x values"));
+            labelled_region_close();
+        }).join();
+    EXPECT_EQ(blocks[1] - blocks[0], std::ptrdiff_t(room));
+    EXPECT_TRUE(blocks[2] < blocks[0] || blocks[2] >= blocks[1] + room);
+    labelled_free(blocks[0]);
+    EXPECT_FALSE(mapped(blocks[0]));
+    EXPECT_TRUE(mapped(blocks[1]));
+    labelled_free(blocks[1]);
+    labelled_free(blocks[2]);
+    EXPECT_FALSE(mapped(blocks[1]));
+    EXPECT_FALSE(mapped(blocks[2]));
 }
 
 }  // namespace
