@@ -31,8 +31,8 @@ struct region {
 // starts on one, so that its first bytes can be one.
 constexpr std::size_t large_page = std::size_t{2} << 20;
 
-// Blocks start on a cache line, at least one line after the block before,
-// so that a sanitizer can tell where each ends.
+// Blocks start on a cache line, at least one line after the block before:
+// the gap is marked for a sanitizer, which then tells where each block ends.
 constexpr std::size_t block_step = 64;
 
 // Room mapped ahead for the regions to come, from free_from to end.
@@ -73,7 +73,9 @@ void unmap_if_empty(region* emptied)
             *link = emptied->next;
             break;
         }
-    ASAN_UNPOISON_MEMORY_REGION(emptied->mapping, emptied->mapped);
+    // Only the room blocks were taken from has its gaps marked.
+    char* start = static_cast<char*>(emptied->mapping);
+    ASAN_UNPOISON_MEMORY_REGION(start, std::size_t(emptied->free_from - start));
     munmap(emptied->mapping, emptied->mapped);
     std::free(emptied);
 }
@@ -128,7 +130,6 @@ void labelled_region_open(std::size_t bound)
     }
     touch_in_large_pages(opened->free_from, room);
     opened->end = opened->free_from + bound;
-    ASAN_POISON_MEMORY_REGION(opened->mapping, opened->mapped);
     opened->open = true;
     {
         const std::lock_guard<std::mutex> held(regions_lock);
@@ -161,7 +162,7 @@ void* labelled_region_take(std::size_t bytes)
     }
     const std::size_t after = std::size_t(taken->end - block) - bytes;  // the room left past the block
     taken->free_from = after > 2 * block_step ? round_up(block + bytes + block_step, block_step) : taken->end;
-    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    ASAN_POISON_MEMORY_REGION(block + bytes, std::size_t(taken->free_from - block) - bytes);
     return block;
 }
 
