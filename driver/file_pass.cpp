@@ -43,7 +43,8 @@ plot* start_plot(const char* name)
 }
 
 // Whether a large file's blocks may come from a region of their own: not
-// under a limit of memory, where a region's reserve would count against it.
+// under a limit of memory, nor where the system counts a region's reserve as
+// memory taken, where the reserve would count against it.
 bool regions_allowed = false;
 
 // The room a region gives the blocks of a file of this size: up to some four
@@ -365,6 +366,20 @@ rlim_t memory_limit()
     return smallest;
 }
 
+// Whether the system accounts every writable mapping as memory taken
+// (overcommit_memory 2), a region's reserve too, so that a reserve could
+// leave too little for the heap.
+bool strict_overcommit()
+{
+    char mode = '0';
+    const int fd = open("/proc/sys/vm/overcommit_memory", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t got = read(fd, &mode, 1);
+    close(fd);
+    return got == 1 && mode == '2';
+}
+
 // The address space the process holds, in bytes; 0 when not known. Read
 // without the C library's streams, whose buffers would come from the heap
 // and leave it parted otherwise than one by one does.
@@ -535,7 +550,7 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
         if (names_file(i, argv, consumed))
             names.push_back(argv[i]);
     const rlim_t limit = memory_limit();
-    regions_allowed = limit == RLIM_INFINITY;
+    regions_allowed = limit == RLIM_INFINITY && !strict_overcommit();
     const std::size_t thread_count = std::min(usable_cores(), names.size());
     if (thread_count <= 1)
         return load_one_by_one(names, list);
