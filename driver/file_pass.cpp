@@ -42,10 +42,11 @@ plot* start_plot(const char* name)
     return loaded;
 }
 
-// Whether a large file's blocks may come from a region of their own: not
-// under a limit of memory, nor where the system counts a region's reserve as
-// memory taken, where the reserve would count against it.
-bool regions_allowed = false;
+// Whether memory may be reserved ahead of need (a large file's region, room
+// for the heap to grow into): not under a limit of memory, nor where the
+// system counts every mapping as memory taken, where the reserve would count
+// against it.
+bool reserves_allowed = false;
 
 // The room a region gives the blocks of a file of this size: up to some four
 // bytes of points and flags for each byte of it.
@@ -59,7 +60,7 @@ std::size_t region_bound(off_t size)
 std::size_t region_bound(const data_file& opened)
 {
     struct stat status {};
-    if (!regions_allowed || opened.copied || fstat(fileno(opened.stream), &status) != 0 ||
+    if (!reserves_allowed || opened.copied || fstat(fileno(opened.stream), &status) != 0 ||
         !S_ISREG(status.st_mode))
         return 0;
     return region_bound(status.st_size);
@@ -69,7 +70,7 @@ std::size_t region_bound(const data_file& opened)
 // (measured on eight 1 MB files on a busy machine: 1 ms of 21).
 void reserve_regions(const std::vector<const char*>& names)
 {
-    if (!regions_allowed)
+    if (!reserves_allowed)
         return;
     std::size_t room = 0;
     for (const char* name : names) {
@@ -550,7 +551,7 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
         if (names_file(i, argv, consumed))
             names.push_back(argv[i]);
     const rlim_t limit = memory_limit();
-    regions_allowed = limit == RLIM_INFINITY && !strict_overcommit();
+    reserves_allowed = limit == RLIM_INFINITY && !strict_overcommit();
     const std::size_t thread_count = std::min(usable_cores(), names.size());
     if (thread_count <= 1)
         return load_one_by_one(names, list);
@@ -564,7 +565,11 @@ int load_files(int argc, char** argv, const std::vector<bool>& consumed, plot_li
     // The threads share the main heap: a heap of each would take 64 MiB of
     // address space (twice that while it is made), and its making and growth
     // by calls to the system hold up every thread's first touches of pages
-    // (measured on eight 1 MB files on a busy machine: 3 ms of 21).
+    // (measured on eight 1 MB files on a busy machine: 3 ms of 21). Where it
+    // may, the heap grows in steps large enough for every thread's first
+    // needs at once (measured on eight 1 MB files: 1 ms of 16).
     mallopt(M_ARENA_MAX, 1);
+    if (reserves_allowed)
+        mallopt(M_TOP_PAD, 2 << 20);
     return load_side_by_side(names, thread_count, list);
 }
