@@ -150,8 +150,7 @@ std::int16_t io_find_named_data(trace_reader& r, const char* layout)
     r.big = true;
     r.checked_layout = layout;
     do {
-        r.data_found = std::fgetpos(r.stream, &r.data_start) == 0;
-        r.data_line = r.line_number + 1;
+        io_note_data_start(r);
         io_reader_line(r);
         if (io_reader_ended(r) && r.line[0] == '\0')
             return io_refuse(r, "No data lines found");

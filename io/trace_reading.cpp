@@ -436,14 +436,20 @@ constexpr std::size_t old_flag_size = 4;
 std::int16_t io_reader_line(trace_reader& r)
 {
     ++r.line_number;
-    return io_read_line(r.stream, r.line, r.line_capacity);
+    return io_next_line(&r.lines, r.line_buffer, r.line_capacity, &r.line);
 }
 
 bool io_reader_ended(const trace_reader& r)
 {
     // A stream that can no longer be read has ended too: its end-of-file
     // state would never be set, and the searches would wait for it for ever.
-    return std::feof(r.stream) || std::ferror(r.stream);
+    return io_lines_ended(&r.lines) || io_lines_failed(&r.lines);
+}
+
+void io_note_data_start(trace_reader& r)
+{
+    r.data_found = io_note_line_place(&r.lines, &r.data_start);
+    r.data_line = r.line_number + 1;
 }
 
 std::int16_t io_refuse(const trace_reader& r, const char* reason)
@@ -545,7 +551,7 @@ void io_begin_count_pass(trace_reader& r)
 std::int16_t io_end_count_pass(trace_reader& r)
 {
     // A read that failed part-way ended the data early: no half-read file is shown.
-    if (std::ferror(r.stream))
+    if (io_lines_failed(&r.lines))
         return io_refuse(r, "Read error in data file");
     return 1;
 }
@@ -592,7 +598,7 @@ void io_allocate_arrays(trace_reader& r)
 
 std::int16_t io_return_to_data(trace_reader& r)
 {
-    if (!r.data_found || std::fsetpos(r.stream, &r.data_start) != 0)
+    if (!r.data_found || !io_return_to_line(&r.lines, r.data_start))
         return io_refuse(r, "Could not go back to the data lines");
     r.line_number = r.data_line - 1;
     io_reader_line(r);
@@ -612,7 +618,7 @@ std::int16_t io_begin_store_pass(trace_reader& r)
 
 std::int16_t io_end_store_pass(trace_reader& r)
 {
-    if (std::ferror(r.stream))
+    if (io_lines_failed(&r.lines))
         return io_refuse(r, "Read error in data file");
     // The end of the data closes the groups still open.
     for (int i = 0; i < r.filled->trace_count; ++i) {
@@ -655,7 +661,7 @@ std::int16_t io_take_epoch(trace_reader& r)
         }
         if (r.count_in_force > 0) {
             const std::int16_t length = io_reader_line(r);
-            if (storing && length == 0 && std::ferror(r.stream))
+            if (storing && length == 0 && io_lines_failed(&r.lines))
                 return io_refuse(r, "Read error in data file");
             if (storing && length == 0 && r.checked_layout != nullptr)
                 return refuse_value_count(r, 0);

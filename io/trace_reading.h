@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "io/line_source.h"
 #include "io/plot.h"
 #include "io/text_scan.h"
 #include "io/time_header.h"
@@ -38,11 +39,13 @@ struct reader_state {
 
 // Everything one call of a reader works with.
 struct trace_reader {
-    std::FILE* stream;
+    line_source lines;           // the file's lines
     plot* filled;
     reader_state state;
     std::int16_t line_capacity;  // io_line_capacity, or io_long_line_capacity for the named layouts
-    char line[io_long_line_capacity + 8];  // 8 bytes more, read by the blank skipping of the second pass
+    char* line;                  // the current line's text: in the held file, or in line_buffer
+    char line_buffer[io_long_line_capacity + 8];  // a line read from a stream; 8 bytes more, read by the
+                                                  // blank skipping of the second pass
     char token[io_token_capacity];
     std::int64_t line_number;    // lines read so far: the number of the line in line
     std::int16_t count_in_force;
@@ -50,7 +53,7 @@ struct trace_reader {
     float first_epoch;
     std::int16_t decimation;     // the current epoch's turn, 1 to decimate_step: taken at decimate_step
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
-    std::fpos_t data_start;      // where the first epoch line starts
+    line_place data_start;       // where the first epoch line starts
     std::int64_t data_line;      // its line number
     bool data_found;             // data_start could be noted
     bool big;                    // 32-bit counts and no block limit (-BIG, COMPACT2, COMPACT3)
@@ -67,6 +70,16 @@ std::int16_t io_reader_line(trace_reader& r);
 
 // Whether the stream has ended, or can no longer be read.
 bool io_reader_ended(const trace_reader& r);
+
+// Notes that the next line read starts the data section.
+void io_note_data_start(trace_reader& r);
+
+// Passes over the blanks at the start of the current line.
+inline void io_strip_line_blanks(trace_reader& r)
+{
+    while (*r.line == ' ')
+        ++r.line;
+}
 
 // Prints a refusal, "reason\nFile: name\n"; returns -1.
 std::int16_t io_refuse(const trace_reader& r, const char* reason);
