@@ -49,6 +49,7 @@ struct trace_reader {
     char token[io_token_capacity];
     std::int64_t line_number;    // lines read so far: the number of the line in line
     std::int16_t count_in_force;
+    std::int32_t held_epochs;    // taken epochs of the list in force not yet counted (first pass, -S 1)
     float epoch;                 // the current epoch number
     float first_epoch;
     std::int16_t decimation;     // the current epoch's turn, 1 to decimate_step: taken at decimate_step
@@ -128,6 +129,10 @@ std::int16_t io_end_count_pass(trace_reader& r);
 void io_allocate_arrays(trace_reader& r);
 std::int16_t io_begin_store_pass(trace_reader& r);
 std::int16_t io_end_store_pass(trace_reader& r);
+
+// Counts the taken epochs held for the list in force into its traces; the
+// first pass calls it before the list changes and at its end.
+void io_count_held_epochs(trace_reader& r);
 
 // The start of each pass's loop over the epoch lines.
 void io_begin_section(trace_reader& r);
