@@ -119,7 +119,7 @@ void io_close_lines(line_source* source)
     source->window = nullptr;
 }
 
-std::int16_t io_next_line(line_source* source, char* buffer, std::int16_t capacity, char** text)
+std::int16_t io_next_line_at_any_end(line_source* source, char* buffer, std::int16_t capacity, char** text)
 {
     if (source->window == nullptr) {
         *text = buffer;

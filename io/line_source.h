@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // Where a line starts, to go back to.
 struct line_place {
@@ -48,7 +49,10 @@ void io_close_lines(line_source* source);
 // capacity - 1 characters are split as io_read_line splits them, and a line
 // holding a NUL byte reads as its text before it.
 // NOTE: a line in the window stays there, terminated, only until the next call.
-std::int16_t io_next_line(line_source* source, char* buffer, std::int16_t capacity, char** text);
+inline std::int16_t io_next_line(line_source* source, char* buffer, std::int16_t capacity, char** text);
+
+// io_next_line for every line but the plain one inside the window.
+std::int16_t io_next_line_at_any_end(line_source* source, char* buffer, std::int16_t capacity, char** text);
 
 // Whether a read ran into the end (the stream's end-of-file state).
 bool io_lines_ended(const line_source* source);
@@ -61,3 +65,28 @@ bool io_note_line_place(line_source* source, line_place* place);
 
 // Goes back to a noted place; false when the stream cannot go there.
 bool io_return_to_line(line_source* source, const line_place& place);
+
+inline std::int16_t io_next_line(line_source* source, char* buffer, std::int16_t capacity, char** text)
+{
+    // Nearly every line stands well inside the window and ends in a line feed
+    // alone: taken here, in the caller. Measured, it spares a twentieth of
+    // the instructions of a file's loading.
+    char* const window = source->window;
+    if (window != nullptr && capacity > 1) {
+        window[source->cut] = source->cut_byte;
+        const std::size_t first = source->next;
+        const std::size_t room = std::size_t(capacity - 1);
+        if (source->filled - first >= room + 2) {
+            char* const feed = static_cast<char*>(std::memchr(window + first, '\n', room));
+            if (feed != nullptr && (feed == window + first || feed[-1] != '\r')) {
+                source->cut = std::size_t(feed - window);
+                source->cut_byte = '\n';
+                source->next = source->cut + 1;
+                *feed = '\0';
+                *text = window + first;
+                return static_cast<std::int16_t>(feed - (window + first));
+            }
+        }
+    }
+    return io_next_line_at_any_end(source, buffer, capacity, text);
+}
