@@ -252,20 +252,27 @@ bool store_token(trace_reader& r, int i, const char* first, const char* end)
 }
 
 // Second pass: store_next_value for a token that is not a plain number of at
-// most 15 digits alone, whose scan as one gave number.
-bool store_unusual_value(trace_reader& r, std::int16_t& position, int i, const io_plain_number& number)
+// most 15 digits alone, whose scan as one ended at number_end. Returns the
+// position after the token, or -1 when it holds more flags than counted.
+// NOTE: it takes and gives the position by value, so that the callers' loops
+// keep theirs in a register rather than in memory.
+std::int16_t store_unusual_value(trace_reader& r, std::int16_t position, int i, const char* number_end)
 {
     const char* const first = r.line + position;
-    const char* end = number.end;
+    const char* end = number_end;
     while (!ends_token(*end))
         ++end;
-    position = static_cast<std::int16_t>(position + (end - first));
-    if (end - first <= io_token_capacity - 1)
-        return store_token(r, i, first, end);
-    // A longer token is read as the token buffer cuts it.
-    std::memcpy(r.token, first, io_token_capacity - 1);
-    r.token[io_token_capacity - 1] = '\0';
-    return store_token(r, i, r.token, r.token + (io_token_capacity - 1));
+    const std::int16_t after = static_cast<std::int16_t>(position + (end - first));
+    bool stored = false;
+    if (end - first <= io_token_capacity - 1) {
+        stored = store_token(r, i, first, end);
+    } else {
+        // A longer token is read as the token buffer cuts it.
+        std::memcpy(r.token, first, io_token_capacity - 1);
+        r.token[io_token_capacity - 1] = '\0';
+        stored = store_token(r, i, r.token, r.token + (io_token_capacity - 1));
+    }
+    return stored ? after : -1;
 }
 
 // Second pass: stores the value token at the position (its blanks skipped)
@@ -281,7 +288,8 @@ bool store_next_value(trace_reader& r, std::int16_t& position, int i)
         add_to_point(r.filled->traces[i], float(io_plain_value(number)), r.reciprocal);
         return true;
     }
-    return store_unusual_value(r, position, i, number);
+    position = store_unusual_value(r, position, i, number.end);
+    return position != -1;
 }
 
 // io_skip_blanks over the line (padded for it), eight characters at a time: the
@@ -377,7 +385,8 @@ std::int16_t store_single_values(trace_reader& r)
             continue;
         }
         trace.y[point] = 0.0f;
-        if (!store_unusual_value(r, position, i, number))
+        position = store_unusual_value(r, position, i, number.end);
+        if (position == -1)
             return 0;
     }
     return refuse_more_values(r, position);
