@@ -52,10 +52,14 @@ std::int16_t read_data_section(trace_reader& r)
 {
     while (!io_data_ended(r)) {
         io_strip_line_blanks(r);
-        if (!storing && !io_repeats_list(r.line))
-            io_count_held_epochs(r);
-        if (io_parse_epoch_line(r.filled, r.line, &r.count_in_force, r.state.trace_indices, r.state.sv_numbers) == -1)
-            return -1;
+        // Most epoch lines repeat the list before them, and leave it as it is.
+        if (!io_repeats_list(r.line)) {
+            if (!storing)
+                io_count_held_epochs(r);
+            if (io_parse_epoch_line(r.filled, r.line, &r.count_in_force, r.state.trace_indices, r.state.sv_numbers) ==
+                -1)
+                return -1;
+        }
         if (io_take_epoch<storing>(r) == -1)
             return -1;
     }

@@ -434,12 +434,6 @@ constexpr std::size_t old_flag_size = 4;
 
 }  // namespace
 
-std::int16_t io_reader_line(trace_reader& r)
-{
-    ++r.line_number;
-    return io_next_line(&r.lines, r.line_buffer, r.line_capacity, &r.line);
-}
-
 bool io_reader_ended(const trace_reader& r)
 {
     // A stream that can no longer be read has ended too: its end-of-file

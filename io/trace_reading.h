@@ -67,7 +67,11 @@ struct trace_reader {
 
 // Reads the next line into line and counts it; returns its length (0 for an
 // empty line and at the end of the stream).
-std::int16_t io_reader_line(trace_reader& r);
+inline std::int16_t io_reader_line(trace_reader& r)
+{
+    ++r.line_number;
+    return io_next_line(&r.lines, r.line_buffer, r.line_capacity, &r.line);
+}
 
 // Whether the stream has ended, or can no longer be read.
 bool io_reader_ended(const trace_reader& r);
