@@ -21,12 +21,13 @@ constexpr std::size_t window_size = std::size_t{96} << 10;
 // past a line's end.
 constexpr std::size_t window_padding = 16;
 
-// Makes sure the window holds want bytes from next on, or the file up to its
-// end: the bytes not yet taken move to the window's start and more are read
-// after them.
+// Makes sure the window holds the next line's line feed, or want bytes from
+// next on, or the file up to its end: the bytes not yet taken move to the
+// window's start and more are read after them.
 void fill_window(line_source* source, std::size_t want)
 {
-    if (source->at_file_end || source->filled - source->next >= want)
+    const std::size_t left = source->filled - source->next;
+    if (source->at_file_end || left >= want || std::memchr(source->window + source->next, '\n', left) != nullptr)
         return;
     char* const window = source->window;
     const std::size_t kept = source->filled - source->next;
@@ -53,7 +54,8 @@ void fill_window(line_source* source, std::size_t want)
 // characters at most: *text_end after its text (before a carriage return
 // that ends it with the line feed), the return value where the next line
 // starts; *ran_out when it reached the end of the bytes without a line feed.
-// The window holds room + 2 bytes from first on, or the file up to its end.
+// The window holds room + 2 bytes from first on, or a line feed, or the file
+// up to its end.
 std::size_t find_line_end(const line_source* source, std::size_t first, std::size_t room, std::size_t* text_end,
                           bool* ran_out)
 {

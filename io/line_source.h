@@ -68,16 +68,17 @@ bool io_return_to_line(line_source* source, const line_place& place);
 
 inline std::int16_t io_next_line(line_source* source, char* buffer, std::int16_t capacity, char** text)
 {
-    // Nearly every line stands well inside the window and ends in a line feed
-    // alone: taken here, in the caller. Measured, it spares a twentieth of
+    // Nearly every line ends in a line feed alone, inside the window: taken
+    // here, in the caller. Measured, it spares a twentieth of
     // the instructions of a file's loading.
     char* const window = source->window;
     if (window != nullptr && capacity > 1) {
         window[source->cut] = source->cut_byte;
         const std::size_t first = source->next;
         const std::size_t room = std::size_t(capacity - 1);
-        if (source->filled - first >= room + 2) {
-            char* const feed = static_cast<char*>(std::memchr(window + first, '\n', room));
+        const std::size_t left = source->filled - first;
+        if (left > 0) {
+            char* const feed = static_cast<char*>(std::memchr(window + first, '\n', left < room ? left : room));
             if (feed != nullptr && (feed == window + first || feed[-1] != '\r')) {
                 source->cut = std::size_t(feed - window);
                 source->cut_byte = '\n';
