@@ -2,7 +2,6 @@
 // indices and the first epoch number, and decimal values for the data.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -78,8 +77,5 @@ inline double io_plain_value(const io_plain_number& number)
 {
     // At most 15 digits: the mantissa converts as a signed number, without the unsigned case's test.
     const double value = static_cast<double>(static_cast<std::int64_t>(number.mantissa)) / io_powers_of_ten[number.scale];
-    // The sign bit set without a branch: half a file's values are negative,
-    // in no order a branch could learn. Measured, it spares a third of the
-    // reader's mispredicted branches.
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) ^ (std::uint64_t{number.negative} << 63));
+    return number.negative ? -value : value;
 }
