@@ -6,11 +6,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "io/layout_reader.h"
 #include "io/line_source.h"
+#include "io/options.h"
+#include "io/plot.h"
 #include "io/text_scan.h"
 
 namespace {
@@ -132,6 +137,63 @@ TEST(LineSource, LongLinesOfTheNamedLayouts)
     EXPECT_EQ(window_lines(&source, 5, 32767), stream_lines(text, 5, 32767));
     io_close_lines(&source);
     std::fclose(file);
+}
+
+// What the reader makes of a text, from a regular file or from a memory
+// stream: its messages, its result and every point and flag, as one text.
+std::string reading_of(const std::string& text, bool from_file, std::int16_t smooth, std::int16_t decimate)
+{
+    options_reset();
+    smooth_count = smooth;
+    decimate_step = decimate;
+    std::FILE* stream = from_file ? file_holding(text) : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    plot* read = plot_create();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const std::int16_t result = io_rdfl("t.cmp", stream, read);
+    std::ostringstream all;
+    all << testing::internal::GetCapturedStdout() << testing::internal::GetCapturedStderr() << result << "\n";
+    for (int i = 0; result == 1 && i < read->trace_count; ++i) {
+        const trace_header& trace = read->traces[i];
+        all << trace.name << ":";
+        for (int k = 0; k < trace.point_count; ++k)
+            all << " " << trace.x[k] << "," << std::hexfloat << trace.y[k] << std::defaultfloat;
+        for (int k = 0; k < trace.flag_count; ++k)
+            all << " " << trace.flags[k].point_index << trace.flags[k].character;
+        all << "\n";
+    }
+    plot_discard(read);
+    std::fclose(stream);
+    options_reset();
+    return all.str();
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LineSource, TheReaderReadsAFileAsItReadsAStream)
+{
+    const std::string data = DROVIK_SHARED_DATA;
+    const std::string long_value = std::string(990, ' ') + "7";
+    const std::string texts[] = {
+        file_text(data + "/0882-resid-30s.cmp"),
+        file_text(data + "/layouts/0882-resid-30s-gnss.compact2"),
+        file_text(data + "/layouts/0882-resid-30s.compact3"),
+        "COMPACT\r\nSVS 1:a 2:b\r\n2 1 2\r\n1.5 A2\r\n-1\r\n* 3e1\r\nEND\r\n",
+        "COMPACT\nSVS 1:a\n1 1\n" + long_value + "\n1 1\n" + long_value + "5\n-1\n8",
+        std::string("COMPACT\nSVS 1:a 2:b\n2 1 2\n1\0 2\n-1\n3 4\n\n9 9\n", 40),
+        "COMPACT2\n2 G01 R02\n 1.25   -2\n-1\n3 4 5\n",
+    };
+    const std::int16_t settings[][2] = {{1, 1}, {3, 1}, {1, 2}, {2, 3}};
+    for (const std::string& text : texts)
+        for (const auto& [smooth, decimate] : settings)
+            EXPECT_EQ(reading_of(text, true, smooth, decimate), reading_of(text, false, smooth, decimate))
+                << text.substr(0, 30) << " -S " << smooth << " -D " << decimate;
 }
 
 }  // namespace
