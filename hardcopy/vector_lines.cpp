@@ -63,6 +63,43 @@ merged_piece* piece_at(std::vector<merged_piece>& pieces, std::int32_t at, std::
     return &*found;
 }
 
+// Whether the pixels from..to on at overlap or touch one of the merged
+// pieces.
+bool touches_piece(const std::vector<merged_piece>& pieces, std::int32_t at, std::int32_t from, std::int32_t to)
+{
+    // The last piece on at that starts no farther than a pixel past to.
+    const std::int64_t reach = std::int64_t{to} + 1;
+    auto after = std::upper_bound(pieces.begin(), pieces.end(), std::pair{at, reach},
+                                  [](const std::pair<std::int32_t, std::int64_t>& key, const merged_piece& p) {
+                                      return key.first != p.at ? key.first < p.at : key.second < p.from;
+                                  });
+    if (after == pieces.begin())
+        return false;
+    --after;
+    return after->at == at && std::int64_t{after->to} + 1 >= from;
+}
+
+// The rows (or columns) that merged pieces lie on, marked for a quick test
+// before a search: most short lines lie elsewhere.
+struct axis_marks {
+    std::int64_t first = 0;           // the lowest row marked
+    std::vector<std::uint8_t> marks;  // 1 for each row from first on that a piece lies on
+
+    explicit axis_marks(const std::vector<merged_piece>& pieces)
+    {
+        if (pieces.empty())
+            return;
+        first = pieces.front().at;  // the pieces are in order of at
+        marks.assign(std::size_t(std::int64_t{pieces.back().at} - first + 1), 0);
+        for (const merged_piece& piece : pieces)
+            marks[std::size_t(piece.at - first)] = 1;
+    }
+    bool has(std::int32_t at) const
+    {
+        return at >= first && at - first < std::int64_t(marks.size()) && marks[std::size_t(at - first)] != 0;
+    }
+};
+
 void add_polyline(run_strokes& strokes, std::initializer_list<std::int32_t> points)
 {
     strokes.points.insert(strokes.points.end(), points);
@@ -167,23 +204,23 @@ void vector_lines_strokes(const std::vector<pixel_line>& long_lines, const std::
         else
             segments.push_back(segment{line, false});
     }
-    // Only a short line in a row or column that a long line lies in can be
-    // drawn by a stroke.
-    const auto ats_of = [](const std::vector<axis_piece>& pieces) {
-        std::vector<std::int32_t> ats;
-        for (const axis_piece& piece : pieces)
-            ats.push_back(piece.at);
-        std::sort(ats.begin(), ats.end());
-        return ats;
-    };
-    const std::vector<std::int32_t> long_rows = ats_of(row_pieces), long_columns = ats_of(column_pieces);
+    // Only a short line that overlaps or touches the long lines' pieces of
+    // its row or column is drawn with them; the others stay pixels.
     covered.assign(short_lines.size(), 0);
+    std::vector<axis_piece> long_only = row_pieces;
+    std::vector<merged_piece> long_rows, long_columns;
+    merge_pieces(long_only, covered, long_rows);
+    long_only = column_pieces;
+    merge_pieces(long_only, covered, long_columns);
+    const axis_marks marked_rows(long_rows), marked_columns(long_columns);
     for (std::size_t k = 0; k < short_lines.size(); ++k) {
         const pixel_line& line = short_lines[k];
-        if (line.y0 == line.y1 && std::binary_search(long_rows.begin(), long_rows.end(), line.y0))
+        if (line.y0 == line.y1 && marked_rows.has(line.y0) &&
+            touches_piece(long_rows, line.y0, std::min(line.x0, line.x1), std::max(line.x0, line.x1)))
             row_pieces.push_back(axis_piece{line.y0, std::min(line.x0, line.x1), std::max(line.x0, line.x1),
                                             std::int32_t(k)});
-        else if (line.x0 == line.x1 && std::binary_search(long_columns.begin(), long_columns.end(), line.x0))
+        else if (line.x0 == line.x1 && marked_columns.has(line.x0) &&
+                 touches_piece(long_columns, line.x0, std::min(line.y0, line.y1), std::max(line.y0, line.y1)))
             column_pieces.push_back(axis_piece{line.x0, std::min(line.y0, line.y1), std::max(line.y0, line.y1),
                                                std::int32_t(k)});
     }

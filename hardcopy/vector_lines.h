@@ -24,8 +24,8 @@ struct run_strokes {
     std::vector<std::uint32_t> counts;  // the points of each polyline, in order
 };
 
-// The strokes of the long lines; sets covered[k] (as long as short_lines) to
-// 1 for each short line along a row or a column that a piece with a long line
-// in it draws.
+// The strokes of the long lines, which lie on the screen or within a few
+// pixels of it; sets covered[k] (as long as short_lines) to 1 for each short
+// line along a row or a column that a piece with a long line in it draws.
 void vector_lines_strokes(const std::vector<pixel_line>& long_lines, const std::vector<pixel_line>& short_lines,
                           std::vector<std::uint8_t>& covered, run_strokes& strokes);

@@ -143,7 +143,8 @@ void keep_needed_ends(const std::vector<std::int32_t>& chain, const std::vector<
             continue;
         // Only an edge of less than four pixels is worth more tries.
         const double next_x = double(ends[k + 1].x) - ends[k].x, next_y = double(ends[k + 1].y) - ends[k].y;
-        const bool short_next = k + 2 < ends.size() && next_x * next_x + next_y * next_y < 16.0 * area_scale * area_scale;
+        const bool short_next =
+            k + 2 < ends.size() && next_x * next_x + next_y * next_y < 16.0 * area_scale * area_scale;
         // Or both meet between their ends.
         bool met = false;
         for (const double t : {0.5, 0.75, 0.25}) {
@@ -449,7 +450,14 @@ void add_run_pixels(vector_page& page, std::uint32_t colour, const page_record& 
     bottom = std::min(bottom, height - 1);
     if (left > right || top > bottom)
         return;
-    run_pixels pixels{left, top, right - left + 1, bottom - top + 1, {}, {}, {}};
+    // NOTE: the grid is kept from run to run: a grid of its own for each
+    // run, freed after it, took its memory's pages from the system afresh,
+    // a fifth of the time of the page with one SV a panel (perf stat).
+    thread_local run_pixels pixels;
+    pixels.left = left;
+    pixels.top = top;
+    pixels.columns = right - left + 1;
+    pixels.rows = bottom - top + 1;
     pixels.set.assign(std::size_t(pixels.columns) * pixels.rows, 0);
     pixels.first_row.assign(pixels.columns, pixels.rows);
     pixels.last_row.assign(pixels.columns, -1);
