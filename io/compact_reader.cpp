@@ -51,9 +51,15 @@ template <bool storing>
 std::int16_t read_data_section(trace_reader& r)
 {
     while (!io_data_ended(r)) {
-        io_strip_blanks(r.line);
-        if (io_parse_epoch_line(r.filled, r.line, &r.count_in_force, r.state.trace_indices, r.state.sv_numbers) == -1)
-            return -1;
+        io_strip_line_blanks(r);
+        // Most epoch lines repeat the list before them, and leave it as it is.
+        if (!io_repeats_list(r.line)) {
+            if (!storing)
+                io_count_held_epochs(r);
+            if (io_parse_epoch_line(r.filled, r.line, &r.count_in_force, r.state.trace_indices, r.state.sv_numbers) ==
+                -1)
+                return -1;
+        }
         if (io_take_epoch<storing>(r) == -1)
             return -1;
     }
@@ -66,8 +72,7 @@ std::int16_t read_data_section(trace_reader& r)
 bool find_data_section(trace_reader& r)
 {
     do {
-        r.data_found = std::fgetpos(r.stream, &r.data_start) == 0;
-        r.data_line = r.line_number + 1;
+        io_note_data_start(r);
         io_reader_line(r);
         if (io_reader_ended(r))
             return false;

@@ -15,8 +15,10 @@ struct data_file {
 // Opens the named file for reading. A stream that cannot go back (a pipe, a
 // named pipe, a terminal) is read through an unlinked temporary file that
 // keeps a copy of what was read of it, so that it loads as any file would,
-// and is read no further than the reader reads. A file is read through a
-// buffer of 64 KiB, so that reading it takes few system calls. Returns 1, or
+// and is read no further than the reader reads. A file's stream gets a
+// buffer of 64 KiB, so that reading it takes few system calls (the reader
+// reads a regular file's bytes through its descriptor itself, in windows:
+// see io/line_source.h). Returns 1, or
 // -1 after printing why on standard error: "Could not open file '%s'\n" (a
 // directory too), or "Could not copy file '%s'\n" when no temporary copy
 // can be made. Reading such a stream later prints "Could not read file '%s'\n"

@@ -26,8 +26,10 @@ std::int16_t read_layout(trace_reader& r)
 
 std::int16_t io_rdfl(const char* file_name, std::FILE* stream, plot* filled)
 {
+    // Large: the line buffer of the named layouts.
     trace_reader r{};
-    r.stream = stream;
+    io_open_lines(&r.lines, stream);
+    r.line = r.line_buffer;
     r.filled = filled;
     // Messages name the file as the plot will hold it.
     io_copy_file_name(filled, file_name);
@@ -38,8 +40,10 @@ std::int16_t io_rdfl(const char* file_name, std::FILE* stream, plot* filled)
         result = read_layout(r);
     } catch (...) {
         io_release_state(r);
+        io_close_lines(&r.lines);
         throw;
     }
     io_release_state(r);
+    io_close_lines(&r.lines);
     return result;
 }

@@ -15,6 +15,8 @@
 // name, one trace per SV, and every trace's points and flags, averaged (-S)
 // and decimated (-D) as the option settings say, and the times when the
 // header gives them. Reads the data section twice (count, then store), going
-// back to where the first pass found it, and leaves the stream open.
+// back to where the first pass found it, and leaves the stream open; a
+// regular file's lines are read where they stand in windows of its bytes
+// (io/line_source.h), without moving the stream.
 // Returns 1 on success, -1 on failure (after printing why).
 std::int16_t io_rdfl(const char* file_name, std::FILE* stream, plot* filled);

@@ -105,6 +105,8 @@ std::int16_t io_learn_epoch_names(trace_reader& r, sv_name_table* names, std::in
     io_skip_blanks(r.line, &position);
     if (io_repeats_list(r.line + position))
         return 1;
+    if (counting(r))
+        io_count_held_epochs(r);
     char wrong[2 * io_token_capacity];
     const std::int16_t count = read_count(r, &position);
     std::int32_t listed = 0;
@@ -150,8 +152,7 @@ std::int16_t io_find_named_data(trace_reader& r, const char* layout)
     r.big = true;
     r.checked_layout = layout;
     do {
-        r.data_found = std::fgetpos(r.stream, &r.data_start) == 0;
-        r.data_line = r.line_number + 1;
+        io_note_data_start(r);
         io_reader_line(r);
         if (io_reader_ended(r) && r.line[0] == '\0')
             return io_refuse(r, "No data lines found");
@@ -190,6 +191,7 @@ std::int16_t io_parse_epoch_names(trace_reader& r, const sv_name_table& names, s
     io_skip_blanks(r.line, &position);
     if (io_repeats_list(r.line + position))
         return 1;
+    io_count_held_epochs(r);
     const std::int16_t count = read_count(r, &position);
     if (count < 0)
         return 1;

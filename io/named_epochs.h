@@ -74,7 +74,7 @@ std::int16_t io_learn_data_section(trace_reader& r, sv_name_table* names, const 
     const bool counting = r.state.trace_indices != nullptr;
     io_begin_section(r);
     while (!io_data_ended(r)) {
-        io_strip_blanks(r.line);
+        io_strip_line_blanks(r);
         std::int16_t position = 0;
         if (learn_start(r, &position) == -1 || io_learn_epoch_names(r, names, position, layout) == -1)
             return -1;
@@ -96,7 +96,7 @@ std::int16_t io_read_named_section(trace_reader& r, const sv_name_table& names, 
                                    pass_start_reader pass_start)
 {
     while (!io_data_ended(r)) {
-        io_strip_blanks(r.line);
+        io_strip_line_blanks(r);
         std::int16_t position = 0;
         if (pass_start(r, &position) == -1 || io_parse_epoch_names(r, names, position, layout) == -1 ||
             io_take_epoch<storing>(r) == -1)

@@ -47,30 +47,35 @@ inline constexpr double io_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
 // Appends the run of digits at c to the mantissa; returns where it ends.
 inline const char* io_take_digits(const char* c, std::uint64_t& mantissa)
 {
+    std::uint64_t taken = mantissa;
     for (unsigned digit; (digit = static_cast<unsigned char>(*c) - unsigned('0')) <= 9; ++c)
-        mantissa = mantissa * 10 + digit;
+        taken = taken * 10 + digit;
+    mantissa = taken;
     return c;
 }
 
 inline io_plain_number io_scan_plain(const char* text)
 {
-    io_plain_number number{};
-    number.negative = *text == '-';
-    const char* const integer = text + (number.negative ? 1 : 0);
-    const char* c = io_take_digits(integer, number.mantissa);
-    number.digits = static_cast<std::size_t>(c - integer);
+    // Built from plain variables at the end, so that the reader's loops keep
+    // the number in registers rather than in memory.
+    const bool negative = *text == '-';
+    const char* const integer = text + (negative ? 1 : 0);
+    std::uint64_t mantissa = 0;
+    const char* c = io_take_digits(integer, mantissa);
+    std::size_t digits = static_cast<std::size_t>(c - integer);
+    std::size_t scale = 0;
     if (*c == '.') {
         const char* const fraction = c + 1;
-        c = io_take_digits(fraction, number.mantissa);
-        number.scale = static_cast<std::size_t>(c - fraction);
-        number.digits += number.scale;
+        c = io_take_digits(fraction, mantissa);
+        scale = static_cast<std::size_t>(c - fraction);
+        digits += scale;
     }
-    number.end = c;
-    return number;
+    return io_plain_number{c, mantissa, digits, scale, negative};
 }
 
 inline double io_plain_value(const io_plain_number& number)
 {
-    const double value = static_cast<double>(number.mantissa) / io_powers_of_ten[number.scale];
+    // At most 15 digits: the mantissa converts as a signed number, without the unsigned case's test.
+    const double value = static_cast<double>(static_cast<std::int64_t>(number.mantissa)) / io_powers_of_ten[number.scale];
     return number.negative ? -value : value;
 }

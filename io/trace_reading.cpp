@@ -154,26 +154,18 @@ bool holds_plain_numbers_only(const char* line)
     return line[std::strspn(line, "0123456789-. ")] == '\0';
 }
 
+// Epochs held before they are counted: far fewer than a 32-bit sum of them
+// and a count can reach.
+constexpr std::int32_t most_held_epochs = std::int32_t{1} << 30;
+
 // First pass without averaging (-S 1): every value of a taken epoch is a
-// point more, counted with the arrays held in hand. Measured, it spares a
-// seventh of the first pass's instructions.
+// point more. The epochs of one list are held and counted together when the
+// list changes (io_count_held_epochs), since nearly every epoch line repeats
+// the list before it. Measured, it spares a twentieth of a file's loading.
 void count_single_values(trace_reader& r)
 {
-    const std::int16_t* const indices = r.state.trace_indices;
-    std::int16_t* const value_count = r.state.value_count;
-    std::int16_t* const point_count = r.state.point_count;
-    std::int32_t* const counted_values = r.state.counted_values;
-    std::int32_t* const counted_points = r.state.counted_points;
-    const bool big = r.big;
-    for (int k = 0, count = r.count_in_force; k < count; ++k) {
-        const int i = indices[k];
-        add_one(value_count[i]);
-        // Only 32-bit counts print the true number of values.
-        if (big)
-            add_one(counted_values[i]);
-        add_one(point_count[i]);
-        add_one(counted_points[i]);
-    }
+    if (++r.held_epochs == most_held_epochs)
+        io_count_held_epochs(r);
 }
 
 // First pass: skips blanks and takes the next value token, for the "*"
@@ -260,20 +252,27 @@ bool store_token(trace_reader& r, int i, const char* first, const char* end)
 }
 
 // Second pass: store_next_value for a token that is not a plain number of at
-// most 15 digits alone, whose scan as one gave number.
-bool store_unusual_value(trace_reader& r, std::int16_t& position, int i, const io_plain_number& number)
+// most 15 digits alone, whose scan as one ended at number_end. Returns the
+// position after the token, or -1 when it holds more flags than counted.
+// NOTE: it takes and gives the position by value, so that the callers' loops
+// keep theirs in a register rather than in memory.
+std::int16_t store_unusual_value(trace_reader& r, std::int16_t position, int i, const char* number_end)
 {
     const char* const first = r.line + position;
-    const char* end = number.end;
+    const char* end = number_end;
     while (!ends_token(*end))
         ++end;
-    position = static_cast<std::int16_t>(position + (end - first));
-    if (end - first <= io_token_capacity - 1)
-        return store_token(r, i, first, end);
-    // A longer token is read as the token buffer cuts it.
-    std::memcpy(r.token, first, io_token_capacity - 1);
-    r.token[io_token_capacity - 1] = '\0';
-    return store_token(r, i, r.token, r.token + (io_token_capacity - 1));
+    const std::int16_t after = static_cast<std::int16_t>(position + (end - first));
+    bool stored = false;
+    if (end - first <= io_token_capacity - 1) {
+        stored = store_token(r, i, first, end);
+    } else {
+        // A longer token is read as the token buffer cuts it.
+        std::memcpy(r.token, first, io_token_capacity - 1);
+        r.token[io_token_capacity - 1] = '\0';
+        stored = store_token(r, i, r.token, r.token + (io_token_capacity - 1));
+    }
+    return stored ? after : -1;
 }
 
 // Second pass: stores the value token at the position (its blanks skipped)
@@ -289,7 +288,8 @@ bool store_next_value(trace_reader& r, std::int16_t& position, int i)
         add_to_point(r.filled->traces[i], float(io_plain_value(number)), r.reciprocal);
         return true;
     }
-    return store_unusual_value(r, position, i, number);
+    position = store_unusual_value(r, position, i, number.end);
+    return position != -1;
 }
 
 // io_skip_blanks over the line (padded for it), eight characters at a time: the
@@ -385,7 +385,8 @@ std::int16_t store_single_values(trace_reader& r)
             continue;
         }
         trace.y[point] = 0.0f;
-        if (!store_unusual_value(r, position, i, number))
+        position = store_unusual_value(r, position, i, number.end);
+        if (position == -1)
             return 0;
     }
     return refuse_more_values(r, position);
@@ -433,17 +434,17 @@ constexpr std::size_t old_flag_size = 4;
 
 }  // namespace
 
-std::int16_t io_reader_line(trace_reader& r)
-{
-    ++r.line_number;
-    return io_read_line(r.stream, r.line, r.line_capacity);
-}
-
 bool io_reader_ended(const trace_reader& r)
 {
     // A stream that can no longer be read has ended too: its end-of-file
     // state would never be set, and the searches would wait for it for ever.
-    return std::feof(r.stream) || std::ferror(r.stream);
+    return io_lines_ended(&r.lines) || io_lines_failed(&r.lines);
+}
+
+void io_note_data_start(trace_reader& r)
+{
+    r.data_found = io_note_line_place(&r.lines, &r.data_start);
+    r.data_line = r.line_number + 1;
 }
 
 std::int16_t io_refuse(const trace_reader& r, const char* reason)
@@ -542,10 +543,29 @@ void io_begin_count_pass(trace_reader& r)
     io_begin_section(r);
 }
 
+void io_count_held_epochs(trace_reader& r)
+{
+    const std::int32_t held = r.held_epochs;
+    if (held == 0)
+        return;
+    r.held_epochs = 0;
+    reader_state& s = r.state;
+    for (int k = 0; k < r.count_in_force; ++k) {
+        const int i = s.trace_indices[k];
+        add_count(s.value_count[i], held);
+        // Only 32-bit counts print the true number of values.
+        if (r.big)
+            add_count(s.counted_values[i], held);
+        add_count(s.point_count[i], held);
+        add_count(s.counted_points[i], held);
+    }
+}
+
 std::int16_t io_end_count_pass(trace_reader& r)
 {
+    io_count_held_epochs(r);
     // A read that failed part-way ended the data early: no half-read file is shown.
-    if (std::ferror(r.stream))
+    if (io_lines_failed(&r.lines))
         return io_refuse(r, "Read error in data file");
     return 1;
 }
@@ -592,7 +612,7 @@ void io_allocate_arrays(trace_reader& r)
 
 std::int16_t io_return_to_data(trace_reader& r)
 {
-    if (!r.data_found || std::fsetpos(r.stream, &r.data_start) != 0)
+    if (!r.data_found || !io_return_to_line(&r.lines, r.data_start))
         return io_refuse(r, "Could not go back to the data lines");
     r.line_number = r.data_line - 1;
     io_reader_line(r);
@@ -612,7 +632,7 @@ std::int16_t io_begin_store_pass(trace_reader& r)
 
 std::int16_t io_end_store_pass(trace_reader& r)
 {
-    if (std::ferror(r.stream))
+    if (io_lines_failed(&r.lines))
         return io_refuse(r, "Read error in data file");
     // The end of the data closes the groups still open.
     for (int i = 0; i < r.filled->trace_count; ++i) {
@@ -628,6 +648,7 @@ std::int16_t io_end_store_pass(trace_reader& r)
 
 void io_begin_section(trace_reader& r)
 {
+    r.held_epochs = 0;
     r.count_in_force = 0;
     r.epoch = r.first_epoch;
     r.decimation = 1;
@@ -655,7 +676,7 @@ std::int16_t io_take_epoch(trace_reader& r)
         }
         if (r.count_in_force > 0) {
             const std::int16_t length = io_reader_line(r);
-            if (storing && length == 0 && std::ferror(r.stream))
+            if (storing && length == 0 && io_lines_failed(&r.lines))
                 return io_refuse(r, "Read error in data file");
             if (storing && length == 0 && r.checked_layout != nullptr)
                 return refuse_value_count(r, 0);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "io/line_source.h"
 #include "io/plot.h"
 #include "io/text_scan.h"
 #include "io/time_header.h"
@@ -38,19 +39,22 @@ struct reader_state {
 
 // Everything one call of a reader works with.
 struct trace_reader {
-    std::FILE* stream;
+    line_source lines;           // the file's lines
     plot* filled;
     reader_state state;
     std::int16_t line_capacity;  // io_line_capacity, or io_long_line_capacity for the named layouts
-    char line[io_long_line_capacity + 8];  // 8 bytes more, read by the blank skipping of the second pass
+    char* line;                  // the current line's text: in the held file, or in line_buffer
+    char line_buffer[io_long_line_capacity + 8];  // a line read from a stream; 8 bytes more, read by the
+                                                  // blank skipping of the second pass
     char token[io_token_capacity];
     std::int64_t line_number;    // lines read so far: the number of the line in line
     std::int16_t count_in_force;
+    std::int32_t held_epochs;    // taken epochs of the list in force not yet counted (first pass, -S 1)
     float epoch;                 // the current epoch number
     float first_epoch;
     std::int16_t decimation;     // the current epoch's turn, 1 to decimate_step: taken at decimate_step
     float reciprocal;            // 1 / smooth_count, as a 32-bit float
-    std::fpos_t data_start;      // where the first epoch line starts
+    line_place data_start;       // where the first epoch line starts
     std::int64_t data_line;      // its line number
     bool data_found;             // data_start could be noted
     bool big;                    // 32-bit counts and no block limit (-BIG, COMPACT2, COMPACT3)
@@ -63,10 +67,24 @@ struct trace_reader {
 
 // Reads the next line into line and counts it; returns its length (0 for an
 // empty line and at the end of the stream).
-std::int16_t io_reader_line(trace_reader& r);
+inline std::int16_t io_reader_line(trace_reader& r)
+{
+    ++r.line_number;
+    return io_next_line(&r.lines, r.line_buffer, r.line_capacity, &r.line);
+}
 
 // Whether the stream has ended, or can no longer be read.
 bool io_reader_ended(const trace_reader& r);
+
+// Notes that the next line read starts the data section.
+void io_note_data_start(trace_reader& r);
+
+// Passes over the blanks at the start of the current line.
+inline void io_strip_line_blanks(trace_reader& r)
+{
+    while (*r.line == ' ')
+        ++r.line;
+}
 
 // Prints a refusal, "reason\nFile: name\n"; returns -1.
 std::int16_t io_refuse(const trace_reader& r, const char* reason);
@@ -115,6 +133,10 @@ std::int16_t io_end_count_pass(trace_reader& r);
 void io_allocate_arrays(trace_reader& r);
 std::int16_t io_begin_store_pass(trace_reader& r);
 std::int16_t io_end_store_pass(trace_reader& r);
+
+// Counts the taken epochs held for the list in force into its traces; the
+// first pass calls it before the list changes and at its end.
+void io_count_held_epochs(trace_reader& r);
 
 // The start of each pass's loop over the epoch lines.
 void io_begin_section(trace_reader& r);

@@ -67,9 +67,18 @@ fuzz_loading fuzz_load_input(const std::uint8_t* data, std::size_t size)
     smooth_count = static_cast<std::int16_t>(1 + data[0] % 4);
     decimate_step = static_cast<std::int16_t>(1 + data[0] / 4 % 3);
     fuzz_loading loading{};
-    // A memory stream reads the bytes as they are, NUL bytes included; it
-    // cannot be empty, so an empty file is a real (temporary) one.
-    loading.stream = size > 1 ? fmemopen(const_cast<std::uint8_t*>(data + 1), size - 1, "r") : std::tmpfile();
+    // A memory stream reads the bytes as they are, NUL bytes included, line
+    // by line as a pipe is read; a real (temporary) file, as the first
+    // byte's top bit asks and for an empty input, is read in windows.
+    if (size > 1 && (data[0] & 0x80) == 0) {
+        loading.stream = fmemopen(const_cast<std::uint8_t*>(data + 1), size - 1, "r");
+    } else {
+        loading.stream = std::tmpfile();
+        if (loading.stream != nullptr && size > 1) {
+            std::fwrite(data + 1, 1, size - 1, loading.stream);
+            std::rewind(loading.stream);
+        }
+    }
     if (loading.stream == nullptr)
         return loading;
     loading.loaded = plot_create();
