@@ -15,7 +15,6 @@
 #include "plot/legend.h"
 #include "plot/primitives.h"
 #include "plot/trace_threads.h"
-#include "plot/traces.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 constexpr int points_to_a_part = 100000;
 
 // Draws the traces of the first n plots, once every panel's axes and legend
-// are drawn, leaving the screen, the pen and the colour as drawing the panels
-// one after the other with plt_draw_traces would.
+// are drawn: the screen as drawing the panels one after the other with
+// plt_draw_traces gives, the colour kept, and the pen where the last panel's
+// traces (of a cut panel, the last part that drew) left it.
 void plt_draw_traces_side_by_side(plot_list list, int n, const plot_view& view);
