@@ -1,8 +1,10 @@
 #include "io/labelled_alloc.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "io/labelled_region.h"
 #include "io/messages.h"
 
 void* labelled_calloc(std::size_t count, std::size_t size, const char* label)
@@ -17,7 +19,11 @@ void* labelled_calloc(std::size_t count, std::size_t size, const char* label)
 
 void* labelled_calloc_big(std::size_t count, std::size_t size, const char* label)
 {
-    void* block = std::calloc(count == 0 ? 1 : count, size == 0 ? 1 : size);
+    count = count == 0 ? 1 : count;
+    size = size == 0 ? 1 : size;
+    void* block = count <= SIZE_MAX / size ? labelled_region_take(count * size) : nullptr;
+    if (block == nullptr)
+        block = std::calloc(count, size);
     if (block == nullptr)
         labelled_alloc_failed(label);
     return block;
@@ -31,5 +37,6 @@ void labelled_alloc_failed(const char* label)
 
 void labelled_free(void* block)
 {
-    std::free(block);
+    if (block != nullptr && !labelled_region_release(block))
+        std::free(block);
 }

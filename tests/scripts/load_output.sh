@@ -85,6 +85,26 @@ same_runs limit-middle "${good[0]}" "${good[1]}" too-many.cmp "${good[2]}" refus
 same_runs limit-last "${good[@]}" too-many.cmp
 same_runs crlf crlf-resid.cmp "${good[1]}" crlf-range.cmp
 same_runs nothing-loads refused.cmp missing.cmp refused.cmp
+# Files of about 1 MB (the residuals' epochs twenty times over) load their
+# points into regions of their own, side by side as one by one; under a limit
+# of address space they come from the heap, and load just the same.
+{
+    sed -n '1,/^SVS /p' 0882-resid-30s.cmp
+    for i in $(seq 20); do sed -n '/^SVS /,$p' 0882-resid-30s.cmp | sed '1d;/^END/d'; done
+    echo END
+} >large.cmp
+same_runs large large.cmp "${good[1]}" large.cmp large.cmp
+if ! grep -q __asan_init "$drovik"; then
+    mkdir -p large-heap
+    (
+        cd large-heap && ulimit -v 4000000 &&
+            "$drovik" -DUMP -QUIT ../large.cmp "../${good[1]}" ../large.cmp ../large.cmp </dev/null >out.txt 2>err.txt
+        echo $? >status.txt
+    )
+    for file in out.txt err.txt status.txt drovik.ps; do
+        cmp -s "large-one/$file" "large-heap/$file" || fail "large files: $file differs under a limit of memory"
+    done
+fi
 # The limit ends the run at that file: nothing of a later file appears.
 [[ $(cat limit-middle-side/status.txt) == 255 && $(tail -n 1 limit-middle-side/merged.txt) == "trace x values" ]] ||
     fail "limit in the middle: the run did not end at the full trace: $(tail -n 2 limit-middle-side/merged.txt)"

@@ -1,0 +1,120 @@
+// A large file's big blocks come from a region of their own while it loads.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstddef>
+#include <cstring>
+#include <thread>
+
+#include "io/labelled_alloc.h"
+#include "io/labelled_region.h"
+
+namespace {
+
+// Whether the page holding the address is mapped.
+bool mapped(const void* address)
+{
+    const auto page_size = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) / page_size * page_size);
+    unsigned char resident = 0;
+    return mincore(page, 1, &resident) == 0 || errno != ENOMEM;
+}
+
+bool zero_filled(const unsigned char* block, std::size_t size)
+{
+    for (std::size_t k = 0; k < size; ++k)
+        if (block[k] != 0)
+            return false;
+    return true;
+}
+
+TEST(LabelledRegion, BlocksLieTogetherZeroFilledUntilTheRoomRunsOut)
+{
+    constexpr std::size_t size = 300000;
+    labelled_region_open(labelled_region_least);
+    unsigned char* blocks[4];
+    for (int i = 0; i < 4; ++i) {
+        blocks[i] = static_cast<unsigned char*>(labelled_calloc_big(size / 4, 4, "trace y values"));
+        ASSERT_TRUE(zero_filled(blocks[i], size)) << i;
+        std::memset(blocks[i], i + 1, size);
+    }
+    labelled_region_close();
+    EXPECT_EQ(labelled_region_take(16), nullptr);
+    // Three fit in the region, one after the other, a little apart; the
+    // fourth comes from the heap.
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_GT(blocks[i], blocks[i - 1] + size) << i;
+        EXPECT_LE(blocks[i], blocks[i - 1] + size + 128) << i;
+    }
+    EXPECT_TRUE(blocks[3] < blocks[0] || blocks[3] >= blocks[0] + labelled_region_least);
+    for (int i = 0; i < 4; ++i)
+        for (std::size_t k = 0; k < size; ++k)
+            ASSERT_EQ(blocks[i][k], i + 1) << i;
+    for (unsigned char* block : blocks)
+        labelled_free(block);
+    EXPECT_FALSE(mapped(blocks[0]));
+}
+
+TEST(LabelledRegion, NoneForASmallFile)
+{
+    labelled_region_open(labelled_region_least - 1);
+    EXPECT_EQ(labelled_region_take(16), nullptr);
+    labelled_region_close();
+}
+
+// A file loads on a thread of its own, and its plot may be let go on another.
+TEST(LabelledRegion, OwnThreadsBlocksMappedUntilTheLastIsReleasedAnywhere)
+{
+    void* first = nullptr;
+    void* second = nullptr;
+    std::thread loading([&] {
+        labelled_region_open(2 * labelled_region_least);
+        first = labelled_calloc_big(1000, 4, "trace x values");
+        second = labelled_calloc_big(1000, 4, "trace y values");
+        labelled_region_close();
+    });
+    loading.join();
+    labelled_region_open(labelled_region_least);
+    void* own = labelled_region_take(4000);
+    labelled_region_close();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own < first || own > second);
+    labelled_free(own);
+    labelled_free(first);
+    EXPECT_TRUE(mapped(second));
+    labelled_free(second);
+    EXPECT_FALSE(mapped(second));
+}
+
+// Files loading side by side take their regions from one reserve mapped
+// before the threads start, each its own part, and map their own once it is
+// taken up.
+TEST(LabelledRegion, RegionsTakeTheirRoomFromTheReserveUntilItIsTakenUp)
+{
+    const std::size_t room = labelled_region_room(labelled_region_least);
+    ASSERT_GE(room, labelled_region_least);
+    EXPECT_EQ(labelled_region_room(labelled_region_least - 1), 0u);
+    labelled_region_reserve(2 * room);
+    char* blocks[3] = {};
+    for (char*& block : blocks)
+        std::thread([&] {
+            labelled_region_open(labelled_region_least);
+            block = static_cast<char*>(labelled_calloc_big(100, 4, "trace x values"));
+            labelled_region_close();
+        }).join();
+    EXPECT_EQ(blocks[1] - blocks[0], std::ptrdiff_t(room));
+    EXPECT_TRUE(blocks[2] < blocks[0] || blocks[2] >= blocks[1] + room);
+    labelled_free(blocks[0]);
+    EXPECT_FALSE(mapped(blocks[0]));
+    EXPECT_TRUE(mapped(blocks[1]));
+    labelled_free(blocks[1]);
+    labelled_free(blocks[2]);
+    EXPECT_FALSE(mapped(blocks[1]));
+    EXPECT_FALSE(mapped(blocks[2]));
+}
+
+}  // namespace
