@@ -232,8 +232,8 @@ void draw_whole_panels(plot_list list, int n, const plot_view& view, int cores)
 // laid over the screen in turn, so that later traces still cover earlier
 // ones; the pen then ends where the last part that drew left it. NOTE: a
 // large screen's traces take most of its redraw (make bench: 1920 x 1080),
-// and cut parts took the 1 Hz day's zoomed redraws from 6.2-6.4 ms to 4.0-4.6
-// ms (make bench, best of six, on a shared machine).
+// and cut parts took the 1 Hz day's keys +, +> and +y from 5.0-5.5 ms to
+// 3.6-4.3 ms (make bench, best of nine, on a shared machine).
 void plt_draw_traces_side_by_side(plot_list list, int n, const plot_view& view)
 {
     if (n <= 0)
