@@ -26,11 +26,18 @@ struct device_state {
     int fill_colour = 15;  // of filled polygons
     int x = 0;             // the current position
     int y = 0;
+    std::uint8_t* layer = nullptr;  // drawn into instead of the screen, or null
 };
 
 // One per thread, as a pen is: threads that draw into parts of the screen
 // apart from each other each have their own colour and position.
 thread_local device_state device;
+
+// What this thread draws into: its layer or the screen.
+inline std::uint8_t* drawn_pixels()
+{
+    return device.layer != nullptr ? device.layer : framebuffer;
+}
 
 inline bool on_screen(int x, int y)
 {
@@ -41,7 +48,7 @@ inline bool on_screen(int x, int y)
 inline void set_pixel(int x, int y, int colour)
 {
     if (on_screen(x, y))
-        framebuffer[y * frame_width + x] = static_cast<std::uint8_t>(colour & 15);
+        drawn_pixels()[y * frame_width + x] = static_cast<std::uint8_t>(colour & 15);
 }
 
 // Bresenham's line, both ends included. Lines wholly off one side of the
@@ -86,7 +93,7 @@ void fill_polygon(int point_count, const int* corners, int colour)
             const double from = std::max(0.0, std::ceil(crossings[k]));
             const double to = std::min(frame_width - 1.0, std::floor(crossings[k + 1]));
             if (from <= to)
-                std::memset(&framebuffer[y * frame_width + static_cast<int>(from)], colour & 15,
+                std::memset(&drawn_pixels()[y * frame_width + static_cast<int>(from)], colour & 15,
                             static_cast<std::size_t>(to - from) + 1);
         }
     }
@@ -112,7 +119,7 @@ bool fill_rectangle(int point_count, const int* c, int colour)
     const int end = std::min(std::max(c[1], c[5]), frame_height);
     if (left <= right)
         for (int y = top; y < end; ++y)
-            std::memset(&framebuffer[y * frame_width + left], colour & 15,
+            std::memset(&drawn_pixels()[y * frame_width + left], colour & 15,
                         static_cast<std::size_t>(right - left) + 1);
     return true;
 }
@@ -191,7 +198,7 @@ inline std::uint8_t* draw_short_line(std::uint8_t* first, int dx, int dy, std::u
 // The framebuffer address of an on-screen pixel, set in the colour.
 inline std::uint8_t* set_first_pixel(int x, int y, std::uint8_t colour)
 {
-    std::uint8_t* first = &framebuffer[y * frame_width + x];
+    std::uint8_t* first = &drawn_pixels()[y * frame_width + x];
     *first = colour;
     return first;
 }
@@ -221,7 +228,7 @@ void fill_point_square(int x, int y)
     if (page_recording) [[unlikely]]
         page_record_square(x, y, colour);
     if (x >= 1 && x < frame_width - 1 && y >= 1 && y < frame_height - 1) {
-        std::uint8_t* middle = &framebuffer[y * frame_width + x];
+        std::uint8_t* middle = &drawn_pixels()[y * frame_width + x];
         for (std::uint8_t* row : {middle - frame_width, middle, middle + frame_width}) {
             row[-1] = colour;
             row[0] = colour;
@@ -316,7 +323,7 @@ void outtextxy(int x, int y, const char* text)
         const std::uint8_t* glyph = font8x8_glyph(static_cast<unsigned char>(*text));
         if (left >= 0 && left + font_glyph_size <= frame_width && y >= 0 &&
             y + font_glyph_size <= frame_height) {
-            write_whole_glyph(&framebuffer[y * frame_width + left], glyph, device.colour);
+            write_whole_glyph(&drawn_pixels()[y * frame_width + left], glyph, device.colour);
             continue;
         }
         for (int row = 0; row < font_glyph_size; ++row)
@@ -328,7 +335,7 @@ void outtextxy(int x, int y, const char* text)
 
 int getpixel(int x, int y)
 {
-    return on_screen(x, y) ? framebuffer[y * frame_width + x] : 0;
+    return on_screen(x, y) ? drawn_pixels()[y * frame_width + x] : 0;
 }
 
 void putpixel(int x, int y, int colour)
@@ -336,6 +343,25 @@ void putpixel(int x, int y, int colour)
     if (page_recording) [[unlikely]]
         page_record_line(x, y, x, y, colour);
     set_pixel(x, y, colour);
+}
+
+void graphics_draw_into(std::uint8_t* layer)
+{
+    device.layer = layer;
+}
+
+void graphics_lay_over(const std::uint8_t* layer, int left, int top, int right, int bottom)
+{
+    left = std::max(left, 0);
+    right = std::min(right, frame_width - 1);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, frame_height - 1);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const std::uint8_t pixel = layer[y * frame_width + x];
+            if (pixel != layer_unset)
+                framebuffer[y * frame_width + x] = pixel;
+        }
 }
 
 const std::uint8_t* graphics_framebuffer()

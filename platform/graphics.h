@@ -80,6 +80,21 @@ void outtextxy(int x, int y, const char* text);
 int getpixel(int x, int y);  // colour number; 0 outside the screen
 void putpixel(int x, int y, int colour);
 
+/* Layers: a thread that draws a later part of one panel's traces beside the
+   thread that draws an earlier part draws into a layer of its own, laid over
+   the screen once both are done, so that the later traces still cover the
+   earlier ones. */
+// The byte of a layer's pixel that nothing has set.
+constexpr std::uint8_t layer_unset = 0xFF;
+// Makes this thread draw into layer, (getmaxx() + 1) x (getmaxy() + 1) bytes
+// row by row as the screen, instead of the screen; null draws into the
+// screen again. For the screen alone: a vector page's records take no layers.
+void graphics_draw_into(std::uint8_t* layer);
+// Copies every pixel of the layer from column left to right and row top to
+// bottom, all included and clipped to the screen, that is not layer_unset
+// onto the screen.
+void graphics_lay_over(const std::uint8_t* layer, int left, int top, int right, int bottom);
+
 /* Framebuffer access for the window, the print service and tests */
 // The screen, row by row from the top, one colour number per pixel, each row
 // getmaxx() + 1 pixels long with no gap between rows.

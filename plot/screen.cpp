@@ -1,7 +1,5 @@
 #include "plot/screen.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,12 +10,11 @@
 #include "io/axis_ticks.h"
 #include "io/clock_ticks.h"
 #include "io/gps_time.h"
-#include "platform/cores.h"
 #include "platform/graphics.h"
 #include "plot/flags.h"
 #include "plot/legend.h"
 #include "plot/primitives.h"
-#include "plot/traces.h"
+#include "plot/trace_threads.h"
 
 namespace {
 
@@ -306,73 +303,6 @@ void draw_distance_title(const plot* drawn, int text_height)
     }
 }
 
-// The panels one drawing thread takes: first, first + step, ... below end.
-struct panel_share {
-    plot_list list;
-    const plot_view* view;  // what the screen shows
-    int first, end, step;
-    int colour;       // the caller's drawing colour
-    pen_state start;  // the caller's pen
-};
-
-void* draw_panel_share(void* argument)
-{
-    const panel_share& share = *static_cast<const panel_share*>(argument);
-    setcolor(share.colour);
-    moveto(share.start.pen_x, share.start.pen_y);
-    pen = share.start;
-    for (int i = share.first; i < share.end; i += share.step)
-        plt_draw_traces(share.list[i], *share.view);
-    return nullptr;
-}
-
-// Every panel's traces, once every panel's axes and legend are drawn: each
-// panel's traces set pixels of their own panel only (and of the row and
-// column just past its bottom and right edges, which hold only its own
-// ticks), so the panels can be drawn at once, each on a thread with its own
-// pen starting as the caller's, and the screen is what drawing them in turn
-// after each panel's axes gives. The last panel is drawn here, so the pen
-// ends where it would; a share whose thread cannot start is drawn here too.
-// NOTE: a large screen's traces take most of its redraw (make bench: 1920 x 1080).
-void draw_traces_side_by_side(plot_list list, int n, const plot_view& view)
-{
-    // The drawing threads beside this one, each on a small stack of its own:
-    // nothing here allocates, so that drawing cannot run out of memory, and
-    // a limit of address space leaves room for the threads or for none.
-    constexpr int most_helpers = 15;
-    constexpr std::size_t stack_size = 512 * 1024;
-    // On one core the shares are drawn here, in turn.
-    const int threads_wanted = std::min({n - 1, int(usable_cores()) - 1, most_helpers});
-    const int helpers = n > 1 ? std::max(threads_wanted, 1) : 0;
-    panel_share shares[most_helpers];
-    pthread_t threads[most_helpers];
-    bool started[most_helpers] = {};
-    pthread_attr_t attributes;
-    const bool small_stacks = pthread_attr_init(&attributes) == 0;
-    if (small_stacks)
-        pthread_attr_setstacksize(&attributes, stack_size);
-    for (int k = 0; k < helpers; ++k) {
-        shares[k] = panel_share{list, &view, k, n - 1, helpers, getcolor(), pen};
-        started[k] = threads_wanted > 0 && pthread_create(&threads[k], small_stacks ? &attributes : nullptr,
-                                                          draw_panel_share, &shares[k]) == 0;
-    }
-    if (small_stacks)
-        pthread_attr_destroy(&attributes);
-    const int colour = getcolor();
-    const pen_state start = pen;
-    for (int k = 0; k < helpers; ++k)
-        if (!started[k]) {
-            draw_panel_share(&shares[k]);
-            setcolor(colour);
-            moveto(start.pen_x, start.pen_y);
-            pen = start;
-        }
-    plt_draw_traces(list[n - 1], view);
-    for (int k = 0; k < helpers; ++k)
-        if (started[k])
-            pthread_join(threads[k], nullptr);
-}
-
 // The status line's text, or the key list for null.
 void write_status(const char* text)
 {
@@ -457,7 +387,7 @@ void plt_draw_screen(plot_list list, const plot_view& view)
         plt_draw_axes(drawn);
         plt_draw_sv_legend(drawn, view);
     }
-    draw_traces_side_by_side(list, n, view);
+    plt_draw_traces_side_by_side(list, n, view);
 }
 
 void plt_draw_axes(plot* drawn)

@@ -447,13 +447,21 @@ void line_ends(const trace_drawing& how, const trace_header& trace, int i, scree
     *b = map_point(how.map, trace.x[i], trace.y[i]);
 }
 
+// The points of a trace from epoch first to epoch last: from *from up to,
+// not including, *to.
+void span_points(const trace_header& trace, float first, float last, int* from, int* to)
+{
+    *from = static_cast<int>(std::lower_bound(trace.x, trace.x + trace.point_count, first) - trace.x);
+    *to = static_cast<int>(std::upper_bound(trace.x + *from, trace.x + trace.point_count, last) - trace.x);
+}
+
 // A trace in a zoomed panel: the points of the span as in any panel, and the
 // lines to the points just beyond it cut at the panel's edges. Only the
 // points of the span are visited.
 void draw_trace_in_span(const trace_drawing& how, const trace_header& trace, float first, float last)
 {
-    const int from = static_cast<int>(std::lower_bound(trace.x, trace.x + trace.point_count, first) - trace.x);
-    const int to = static_cast<int>(std::upper_bound(trace.x + from, trace.x + trace.point_count, last) - trace.x);
+    int from = 0, to = 0;
+    span_points(trace, first, last, &from, &to);
     screen_point a{}, b{};
     if (from == to) {  // at most one line, across the whole span
         if (joined(trace, from)) {
@@ -489,10 +497,24 @@ void draw_trace_in_span(const trace_drawing& how, const trace_header& trace, flo
 
 }  // namespace
 
+int plt_points_drawn(const plot* drawn, const trace_header& trace, const plot_view& view)
+{
+    if (view.zoomed == 0)
+        return trace.point_count;
+    int from = 0, to = 0;
+    span_points(trace, drawn->world_box.x_min, drawn->world_box.x_max, &from, &to);
+    return to - from;
+}
+
 void plt_draw_traces(plot* drawn, const plot_view& view)
 {
+    plt_draw_trace_part(drawn, view, 0, drawn->trace_count);
+}
+
+void plt_draw_trace_part(plot* drawn, const plot_view& view, int first, int end)
+{
     const int saved_colour = getcolor();
-    int colour_index = 0;
+    int colour_index = first % 14;
     if (mono != 1)
         plt_set_colour(trace_colour_table[colour_index]);
     const box_map map = plt_box_map(drawn->screen_box, drawn->world_box);
@@ -504,9 +526,9 @@ void plt_draw_traces(plot* drawn, const plot_view& view)
     pixel_bounds bounds;  // worked out for the first shown trace
     bounds.ready = false;
     const trace_drawing how{map, &drawn->screen_box, squares, fast, &bounds};
-    for (int t = 0; t < drawn->trace_count; ++t) {
+    for (int t = 0, order = 0; t < drawn->trace_count && order < end; ++t) {
         const trace_header& trace = drawn->traces[t];
-        if (trace.shown == 0)
+        if (trace.shown == 0 || order++ < first)
             continue;
         if (fast && !bounds.ready)
             work_out_bounds(map, drawn->screen_box, &bounds);

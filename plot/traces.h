@@ -16,3 +16,11 @@ std::int16_t plt_trace_colour(int order);
 // it. In a zoomed view only the points of the span are drawn, and the line
 // to a point beyond the span runs to the panel's edge.
 void plt_draw_traces(plot* drawn, const plot_view& view = whole_view);
+
+// Draws, as plt_draw_traces does, only the shown traces from order first
+// (from 0) up to, not including, order end, each in its own colour.
+void plt_draw_trace_part(plot* drawn, const plot_view& view, int first, int end);
+
+// The points of a trace that its drawing in the plot's panel visits: those
+// of the span in a zoomed view, else all.
+int plt_points_drawn(const plot* drawn, const trace_header& trace, const plot_view& view);
