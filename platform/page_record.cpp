@@ -169,6 +169,82 @@ void drop_repeated_texts(page_record& records)
     repack(records);
 }
 
+// Drops each character that a later text writes again on its very cell, in
+// any colour: the later glyph sets the same pixels, so the earlier one shows
+// nowhere on the screen, but on a page it would be found and copied twice
+// (a legend written white, then label by label in the traces' colours). A
+// text that loses characters keeps its other runs, blanks at their ends
+// left out, each at its own cells.
+void drop_covered_characters(page_record& records)
+{
+    struct cell {
+        std::int32_t x, y;
+        char character;
+        std::size_t op;  // the text that writes it
+    };
+    std::vector<cell> cells;
+    for (std::size_t i = 0; i < records.operations.size(); ++i) {
+        const page_operation& op = records.operations[i];
+        if (op.kind == PAGE_TEXT)
+            for (std::uint16_t k = 0; k < op.count; ++k)
+                cells.push_back(cell{op.x0 + font_glyph_size * k, op.y0, records.text[op.first + k], i});
+    }
+    const auto place = [](const cell& c) { return std::tuple(c.x, c.y, c.character); };
+    std::sort(cells.begin(), cells.end(),
+              [&](const cell& a, const cell& b) { return std::tuple(place(a), a.op) < std::tuple(place(b), b.op); });
+    // covered[i] holds text i's covered characters, by position.
+    std::vector<std::vector<bool>> covered(records.operations.size());
+    bool any = false;
+    for (std::size_t k = 0; k + 1 < cells.size(); ++k)
+        if (place(cells[k]) == place(cells[k + 1]) && cells[k].op != cells[k + 1].op) {
+            const page_operation& op = records.operations[cells[k].op];
+            std::vector<bool>& hidden = covered[cells[k].op];
+            hidden.resize(op.count, false);
+            hidden[std::size_t(cells[k].x - op.x0) / font_glyph_size] = true;
+            any = true;
+        }
+    if (!any)
+        return;
+    std::vector<page_operation> kept;
+    std::string text;
+    for (std::size_t i = 0; i < records.operations.size(); ++i) {
+        page_operation op = records.operations[i];
+        if (op.kind != PAGE_TEXT) {
+            kept.push_back(op);
+            continue;
+        }
+        const std::string_view characters = std::string_view(records.text).substr(op.first, op.count);
+        if (covered[i].empty()) {
+            op.first = static_cast<std::uint32_t>(text.size());
+            text.append(characters);
+            kept.push_back(op);
+            continue;
+        }
+        for (std::size_t k = 0; k < characters.size();) {
+            if (covered[i][k] || characters[k] == ' ') {
+                ++k;
+                continue;
+            }
+            std::size_t end = k;
+            while (end < characters.size() && !covered[i][end])
+                ++end;
+            std::size_t last = end;
+            while (characters[last - 1] == ' ')
+                --last;
+            page_operation run = op;
+            run.x0 = op.x0 + font_glyph_size * static_cast<std::int32_t>(k);
+            run.x1 = run.x0 + font_glyph_size * static_cast<std::int32_t>(last - k) - 1;
+            run.first = static_cast<std::uint32_t>(text.size());
+            run.count = static_cast<std::uint16_t>(last - k);
+            text.append(characters.substr(k, last - k));
+            kept.push_back(run);
+            k = end;
+        }
+    }
+    records.operations.swap(kept);
+    records.text.swap(text);
+}
+
 void append(page_record& records, page_operation_kind kind, int colour, int x0, int y0, int x1, int y1, std::uint32_t first = 0,
             std::uint16_t count = 0)
 {
@@ -233,6 +309,7 @@ const page_record& page_record_current()
 {
     take_handed_over();
     drop_repeated_texts(shown);
+    drop_covered_characters(shown);
     return shown;
 }
 

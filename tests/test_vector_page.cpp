@@ -102,6 +102,30 @@ TEST_F(recording, WhatDrawsNothingNewIsKeptOnce)
     EXPECT_EQ(page_record_current().text, "20000.020000.0");
 }
 
+TEST_F(recording, ALabelWrittenAgainOverALegendInAnotherColourIsKeptOnce)
+{
+    // The colour key writes the legend white, then each label in its trace's
+    // colour on the same cells: the page keeps each label once, in colour,
+    // and the rest of the white line at its own cells.
+    setcolor(15);
+    outtextxy(100, 2, "SV03 SV04 SV08");
+    setcolor(1);
+    outtextxy(140, 2, "SV04");
+    setcolor(2);
+    outtextxy(100, 2, "SV03");
+    setcolor(3);
+    outtextxy(100, 20, "SV0");  // no cell of its own covered
+    const page_record& record = page_record_current();
+    ASSERT_EQ(record.operations.size(), 4u);
+    EXPECT_EQ(record.text, "SV08SV04SV03SV0");
+    const page_operation& rest = record.operations[0];
+    EXPECT_EQ(rest.colour, 15);
+    EXPECT_EQ(rest.x0, 180);
+    EXPECT_EQ(rest.x1, 180 + 4 * 8 - 1);
+    EXPECT_EQ(record.operations[1].colour, 1);
+    EXPECT_EQ(record.operations[1].x0, 140);
+}
+
 TEST_F(recording, AnotherThreadsRecordsJoinTheListTogetherWhenItEnds)
 {
     setcolor(3);
