@@ -292,24 +292,38 @@ bool store_next_value(trace_reader& r, std::int16_t& position, int i)
     return position != -1;
 }
 
-// io_skip_blanks over the line (padded for it), eight characters at a time: the
-// values of the layouts stand right-aligned in wide columns. Measured, it
+// Passes over the blanks from c on (in a line padded for it), eight
+// characters at a time: the values of the layouts stand right-aligned in wide columns. Measured, it
 // spares 6% of the second pass's instructions.
-void skip_padded_blanks(const char* line, std::int16_t& position)
+const char* skip_padded_blanks(const char* c)
 {
     for (;;) {
         std::uint64_t word;
-        std::memcpy(&word, line + position, sizeof word);
+        std::memcpy(&word, c, sizeof word);
         const std::uint64_t not_blank = word ^ 0x2020202020202020;
         if (not_blank != 0) {
             // The first character in memory is the lowest byte, or the highest.
             const int bits = std::endian::native == std::endian::little ? std::countr_zero(not_blank)
                                                                         : std::countl_zero(not_blank);
-            position = static_cast<std::int16_t>(position + bits / 8);
-            return;
+            return c + bits / 8;
         }
-        position = static_cast<std::int16_t>(position + 8);
+        c += 8;
     }
+}
+
+// The blanks before a value. A single blank is taken at sight, so that the
+// next value's place is known ahead rather than computed from the eight
+// characters: measured, it spares a tenth of the second pass's time.
+const char* skip_value_blanks(const char* c)
+{
+    if (*c == ' ' && *++c == ' ')
+        c = skip_padded_blanks(c);
+    return c;
+}
+
+void skip_value_blanks(const char* line, std::int16_t& position)
+{
+    position = static_cast<std::int16_t>(skip_value_blanks(line + position) - line);
 }
 
 // The values on the current line from the position on.
@@ -361,15 +375,14 @@ std::int16_t store_single_values(trace_reader& r)
     const std::int16_t* const indices = r.state.trace_indices;
     const std::int32_t* const counted_points = r.state.counted_points;
     const float epoch = r.epoch;
-    const float reciprocal = r.reciprocal;
-    std::int16_t position = 0;
+    const char* c = line;
     for (int k = 0, count = r.count_in_force; k < count; ++k) {
         const int i = indices[k];
-        skip_padded_blanks(line, position);
-        const io_plain_number number = io_scan_plain(line + position);
+        c = skip_value_blanks(c);
+        const io_plain_number number = io_scan_plain(c);
         // The line's end holds no digits, so only a token off the plain path can be it.
         const bool plain = ends_token(*number.end) && number.digits != 0 && number.digits <= 15;
-        if (!plain && checked && line[position] == '\0')
+        if (!plain && checked && *c == '\0')
             return refuse_value_count(r, k);
         trace_header& trace = traces[i];
         const std::int32_t point = trace.point_count;
@@ -378,18 +391,19 @@ std::int16_t store_single_values(trace_reader& r)
         trace.x[point] = epoch;
         trace.point_count = point + 1;
         if (plain) {
-            position = static_cast<std::int16_t>(position + (number.end - (line + position)));
-            // add_to_point's sum onto the new point's 0.
-            const float share = float(double(float(io_plain_value(number))) * reciprocal);
-            trace.y[point] = float(0.0 + double(share));
+            c = number.end;
+            // add_to_point's share (times 1) added onto the new point's 0: a
+            // -0 becomes 0.
+            trace.y[point] = float(io_plain_value(number)) + 0.0f;
             continue;
         }
         trace.y[point] = 0.0f;
-        position = store_unusual_value(r, position, i, number.end);
-        if (position == -1)
+        const std::int16_t after = store_unusual_value(r, static_cast<std::int16_t>(c - line), i, number.end);
+        if (after == -1)
             return 0;
+        c = line + after;
     }
-    return refuse_more_values(r, position);
+    return refuse_more_values(r, static_cast<std::int16_t>(c - line));
 }
 
 // Second pass: the values of the current value line into the listed traces.
@@ -401,7 +415,7 @@ std::int16_t store_value_line(trace_reader& r)
     std::int16_t position = 0;
     for (int k = 0; k < r.count_in_force; ++k) {
         const int i = r.state.trace_indices[k];
-        skip_padded_blanks(r.line, position);
+        skip_value_blanks(r.line, position);
         if (r.checked_layout != nullptr && r.line[position] == '\0')
             return refuse_value_count(r, k);
         if (!average_value<true>(r, i) || !store_next_value(r, position, i))
