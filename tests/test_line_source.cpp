@@ -87,6 +87,25 @@ TEST(LineSource, SplitsLinesAsTheStreamReaderDoes)
     }
 }
 
+// Lines of 0 to 11 characters, each found in the first characters that the
+// window holds, split by small capacities just as the stream reader splits them.
+TEST(LineSource, ShortLinesInSmallCapacities)
+{
+    std::string text;
+    for (int length = 0; length <= 11; ++length)
+        text += std::string(std::size_t(length), char('a' + length)) + (length % 3 == 1 ? "\r\n" : "\n");
+    text += "-1";
+    for (std::int16_t capacity = 2; capacity <= 12; ++capacity) {
+        const int calls = 60;
+        std::FILE* file = file_holding(text);
+        line_source source;
+        io_open_lines(&source, file);
+        EXPECT_EQ(window_lines(&source, calls, capacity), stream_lines(text, calls, capacity)) << "capacity " << capacity;
+        io_close_lines(&source);
+        std::fclose(file);
+    }
+}
+
 // A text of lines of every kind, long enough to take several windows, so
 // that lines and their line ends stand across the windows' ends.
 std::string mixed_lines(unsigned seed, std::size_t size)
