@@ -91,10 +91,11 @@ inline bool is_flag_character(char character)
     return weight_of(character) == flag_weight;
 }
 
-// Whether a character ends a value token: a blank or the line's end.
+// Whether a character ends a value token: a blank or the line's end, the
+// only two characters without a bit outside the blank's.
 inline bool ends_token(char character)
 {
-    return (weight_of(character) & token_stop) != 0;
+    return (static_cast<unsigned char>(character) & ~0x20u) == 0;
 }
 
 // Turns the last point's sum of value x r shares into the mean of its group
@@ -403,9 +404,8 @@ std::int16_t store_single_values(trace_reader& r)
         trace.point_count = point + 1;
         if (plain) {
             c = number.end;
-            // add_to_point's share (times 1) added onto the new point's 0: a
-            // -0 becomes 0.
-            trace.y[point] = stored_value(number) + 0.0f;
+            // add_to_point's share (times 1) added onto the new point's 0.
+            trace.y[point] = stored_value(number);
             continue;
         }
         trace.y[point] = 0.0f;
