@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -418,6 +421,60 @@ TEST(CompactReader, ValueTokensGiveValueAndFlags)
         EXPECT_NE(r.printed.find("1 points (1 allocated) and " + std::to_string(c.counted) + " flags for SV1\n"),
                   std::string::npos)
             << c.token;
+    }
+}
+
+// Plain numbers of 1 to 15 digits with either sign, apart by one blank or
+// more, each stored as the nearest float to the nearest double, bit for bit;
+// a zero with a '-' as 0. The first ones lie so near a midway point between
+// two floats that a product by the nearest double to 10^-13 rounds them the
+// other way.
+TEST(CompactReader, PlainValuesAsTheLibraryConvertsThem)
+{
+    const std::string near_midway[] = {"40.8450756072998", "-76.4161033630371", "58.5384349822998",
+                                       "-98.6288719177246"};
+    std::mt19937 random(11);
+    const int traces = 7;
+    std::string text = "COMPACT\nSVS";
+    for (int i = 1; i <= traces; ++i)
+        text += " " + std::to_string(i) + ":x";
+    text += "\n" + std::to_string(traces);
+    for (int i = 1; i <= traces; ++i)
+        text += " " + std::to_string(i);
+    text += "\n";
+    std::vector<std::string> tokens;
+    const int epochs = 400;
+    for (int e = 0; e < epochs; ++e) {
+        if (e > 0)
+            text += "-1\n";
+        for (int i = 0; i < traces; ++i) {
+            std::string digits(std::size_t(1 + random() % 15), '0');
+            for (char& digit : digits)
+                digit = char('0' + (random() % 4 == 0 ? 0 : random() % 10));
+            const std::size_t point = random() % (digits.size() + 1);
+            std::string token = digits.substr(0, point) + (point < digits.size() ? "." : "") + digits.substr(point);
+            if (random() % 2 == 0)
+                token = "-" + token;
+            if (e == 0 && i < 4)
+                token = near_midway[i];
+            tokens.push_back(token);
+            text += std::string(std::size_t(1 + random() % 3 * (random() % 6)), ' ') + token;
+        }
+        text += "\n";
+    }
+    const reading r = read_text(text);
+    ASSERT_EQ(r.result, 1);
+    for (int i = 0; i < traces; ++i) {
+        const trace_header& trace = r.read->traces[i];
+        ASSERT_EQ(trace.point_count, epochs);
+        for (int e = 0; e < epochs; ++e) {
+            const std::string& token = tokens[std::size_t(e * traces + i)];
+            const float expected = float(std::strtod(token.c_str(), nullptr)) + 0.0f;
+            std::uint32_t stored_bits = 0, expected_bits = 0;
+            std::memcpy(&stored_bits, &trace.y[e], sizeof stored_bits);
+            std::memcpy(&expected_bits, &expected, sizeof expected_bits);
+            EXPECT_EQ(stored_bits, expected_bits) << token;
+        }
     }
 }
 
