@@ -9,6 +9,7 @@
 
 #include "io/options.h"
 #include "platform/graphics.h"
+#include "plot/epoch_search.h"
 #include "plot/primitives.h"
 
 const std::int16_t trace_colour_table[14] = {15, 1, 2, 4, 5, 3, 6, 14, 7, 9, 10, 11, 12, 13};
@@ -451,8 +452,8 @@ void line_ends(const trace_drawing& how, const trace_header& trace, int i, scree
 // not including, *to.
 void span_points(const trace_header& trace, float first, float last, int* from, int* to)
 {
-    *from = static_cast<int>(std::lower_bound(trace.x, trace.x + trace.point_count, first) - trace.x);
-    *to = static_cast<int>(std::upper_bound(trace.x + *from, trace.x + trace.point_count, last) - trace.x);
+    *from = plt_first_epoch_from(trace.x, trace.point_count, first);
+    *to = *from + plt_first_epoch_after(trace.x + *from, trace.point_count - *from, last);
 }
 
 // A trace in a zoomed panel: the points of the span as in any panel, and the
