@@ -1,6 +1,8 @@
 #include "plot/trace_threads.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -172,18 +174,57 @@ void cut_panel(plot* drawn, const plot_view& view, int wanted, trace_part* parts
     }
 }
 
+// The drawing threads' stacks, kept from one redraw to the next with a guard
+// page below each. A thread on a stack of the C library's own hands its
+// unused pages back as it ends, and that flushes the address translations of
+// every core the process runs on; on a stack of ours it leaves them (make
+// bench: the zoomed redraws).
+struct stack_store {
+    char* mapping = nullptr;  // most_helpers stacks, each after its guard page
+    bool tried = false;       // the mapping was asked for
+};
+stack_store kept_stacks;
+
+std::size_t guarded_stack_size()
+{
+    return stack_size + std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// The k-th kept stack, or null when they cannot be mapped.
+char* kept_stack(int k)
+{
+    if (!kept_stacks.tried) {
+        kept_stacks.tried = true;
+        const std::size_t each = guarded_stack_size();
+        void* mapping = mmap(nullptr, each * most_helpers, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping != MAP_FAILED) {
+            kept_stacks.mapping = static_cast<char*>(mapping);
+            for (int i = 0; i < most_helpers; ++i)
+                mprotect(kept_stacks.mapping + std::size_t(i) * each, each - stack_size, PROT_NONE);
+        }
+    }
+    if (kept_stacks.mapping == nullptr)
+        return nullptr;
+    const std::size_t each = guarded_stack_size();
+    return kept_stacks.mapping + std::size_t(k) * each + (each - stack_size);
+}
+
 // Starts count threads that draw, each with its argument, on small stacks;
 // started[k] tells whether the k-th did.
 void start_threads(void* (*draw)(void*), void* const* arguments, int count, pthread_t* threads, bool* started)
 {
-    pthread_attr_t attributes;
-    const bool small_stacks = pthread_attr_init(&attributes) == 0;
-    if (small_stacks)
-        pthread_attr_setstacksize(&attributes, stack_size);
-    for (int k = 0; k < count; ++k)
-        started[k] = pthread_create(&threads[k], small_stacks ? &attributes : nullptr, draw, arguments[k]) == 0;
-    if (small_stacks)
-        pthread_attr_destroy(&attributes);
+    for (int k = 0; k < count; ++k) {
+        pthread_attr_t attributes;
+        const bool attributed = pthread_attr_init(&attributes) == 0;
+        char* stack = kept_stack(k);
+        if (attributed && stack != nullptr)
+            pthread_attr_setstack(&attributes, stack, stack_size);
+        else if (attributed)
+            pthread_attr_setstacksize(&attributes, stack_size);
+        started[k] = pthread_create(&threads[k], attributed ? &attributes : nullptr, draw, arguments[k]) == 0;
+        if (attributed)
+            pthread_attr_destroy(&attributes);
+    }
 }
 
 void join_threads(const pthread_t* threads, const bool* started, int count)
