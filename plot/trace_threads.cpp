@@ -1,9 +1,5 @@
 #include "plot/trace_threads.h"
 
-#include <pthread.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -14,14 +10,13 @@
 #include "platform/cores.h"
 #include "platform/graphics.h"
 #include "platform/page_record.h"
+#include "plot/drawing_threads.h"
 #include "plot/primitives.h"
 #include "plot/traces.h"
 
 namespace {
 
-// The drawing threads beside the caller's, each on a small stack of its own.
-constexpr int most_helpers = 15;
-constexpr std::size_t stack_size = 512 * 1024;
+constexpr int most_helpers = plt_most_drawing_threads;
 // The parts of all panels together, and the threads that draw them, each
 // taking the next part not yet taken until none is left, so that a thread
 // that starts late leaves its parts to the others.
@@ -174,66 +169,6 @@ void cut_panel(plot* drawn, const plot_view& view, int wanted, trace_part* parts
     }
 }
 
-// The drawing threads' stacks, kept from one redraw to the next with a guard
-// page below each. A thread on a stack of the C library's own hands its
-// unused pages back as it ends, and that flushes the address translations of
-// every core the process runs on; on a stack of ours it leaves them (make
-// bench: the zoomed redraws).
-struct stack_store {
-    char* mapping = nullptr;  // most_helpers stacks, each after its guard page
-    bool tried = false;       // the mapping was asked for
-};
-stack_store kept_stacks;
-
-std::size_t guarded_stack_size()
-{
-    return stack_size + std::size_t(sysconf(_SC_PAGESIZE));
-}
-
-// The k-th kept stack, or null when they cannot be mapped.
-char* kept_stack(int k)
-{
-    if (!kept_stacks.tried) {
-        kept_stacks.tried = true;
-        const std::size_t each = guarded_stack_size();
-        void* mapping = mmap(nullptr, each * most_helpers, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping != MAP_FAILED) {
-            kept_stacks.mapping = static_cast<char*>(mapping);
-            for (int i = 0; i < most_helpers; ++i)
-                mprotect(kept_stacks.mapping + std::size_t(i) * each, each - stack_size, PROT_NONE);
-        }
-    }
-    if (kept_stacks.mapping == nullptr)
-        return nullptr;
-    const std::size_t each = guarded_stack_size();
-    return kept_stacks.mapping + std::size_t(k) * each + (each - stack_size);
-}
-
-// Starts count threads that draw, each with its argument, on small stacks;
-// started[k] tells whether the k-th did.
-void start_threads(void* (*draw)(void*), void* const* arguments, int count, pthread_t* threads, bool* started)
-{
-    for (int k = 0; k < count; ++k) {
-        pthread_attr_t attributes;
-        const bool attributed = pthread_attr_init(&attributes) == 0;
-        char* stack = kept_stack(k);
-        if (attributed && stack != nullptr)
-            pthread_attr_setstack(&attributes, stack, stack_size);
-        else if (attributed)
-            pthread_attr_setstacksize(&attributes, stack_size);
-        started[k] = pthread_create(&threads[k], attributed ? &attributes : nullptr, draw, arguments[k]) == 0;
-        if (attributed)
-            pthread_attr_destroy(&attributes);
-    }
-}
-
-void join_threads(const pthread_t* threads, const bool* started, int count)
-{
-    for (int k = 0; k < count; ++k)
-        if (started[k])
-            pthread_join(threads[k], nullptr);
-}
-
 // Every panel whole: the last one here, after the others have started, and
 // before it (as all of them on one core) any share whose thread cannot start.
 void draw_whole_panels(plot_list list, int n, const plot_view& view, int cores)
@@ -248,7 +183,7 @@ void draw_whole_panels(plot_list list, int n, const plot_view& view, int cores)
     pthread_t threads[most_helpers];
     bool started[most_helpers] = {};
     if (cores > 1)
-        start_threads(draw_panel_share, arguments, helpers, threads, started);
+        plt_start_drawing_threads(draw_panel_share, arguments, helpers, threads, started);
     const int colour = getcolor();
     const pen_state start = pen;
     for (int k = 0; k < helpers; ++k)
@@ -259,7 +194,7 @@ void draw_whole_panels(plot_list list, int n, const plot_view& view, int cores)
             pen = start;
         }
     plt_draw_traces(list[n - 1], view);
-    join_threads(threads, started, helpers);
+    plt_join_drawing_threads(threads, started, helpers);
 }
 
 }  // namespace
@@ -297,9 +232,9 @@ void plt_draw_traces_side_by_side(plot_list list, int n, const plot_view& view)
     std::fill(arguments, arguments + most_part_threads, &queue);
     pthread_t threads[most_part_threads];
     bool started[most_part_threads] = {};
-    start_threads(draw_queued_parts, arguments, helpers, threads, started);
+    plt_start_drawing_threads(draw_queued_parts, arguments, helpers, threads, started);
     draw_queued_parts(&queue);
-    join_threads(threads, started, helpers);
+    plt_join_drawing_threads(threads, started, helpers);
     pen_state last = queue.start;
     for (int k = 0; k < count; ++k) {
         if (parts[k].layer != nullptr) {
