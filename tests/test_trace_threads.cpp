@@ -104,6 +104,25 @@ struct example_screen {
     example_screen& operator=(const example_screen&) = delete;
 };
 
+// Draws once as while a vector page is recorded, when every panel is drawn
+// whole and in turn, then as on the screen: the same pixels, pen and colour.
+template <typename Draw>
+void expect_drawn_as_in_turn(Draw draw, const std::string& label)
+{
+    page_record_start();
+    draw();
+    page_record_stop();
+    const std::vector<std::uint8_t> expected = screen_now();
+    const pen_state expected_pen = pen;
+    const int expected_colour = getcolor();
+    draw();
+    EXPECT_TRUE(screen_now() == expected) << label;
+    EXPECT_EQ(pen.pen_x, expected_pen.pen_x) << label;
+    EXPECT_EQ(pen.pen_y, expected_pen.pen_y) << label;
+    EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat) << label;
+    EXPECT_EQ(getcolor(), expected_colour) << label;
+}
+
 TEST(TraceThreads, CutPanelsDrawThePixelsAndPenOfWholeOnes)
 {
     tiled_example example(100);
@@ -133,17 +152,7 @@ TEST(TraceThreads, CutPanelsDrawThePixelsAndPenOfWholeOnes)
             mono = c.mono;
             plt_draw_screen(screen.list, view);
         };
-        page_record_start();  // a vector page's panels are drawn whole
-        draw();
-        page_record_stop();
-        const std::vector<std::uint8_t> expected = screen_now();
-        const pen_state expected_pen = pen;
-        draw();
-        const std::string label = std::to_string(c.panels) + " panels, keys " + c.keys;
-        EXPECT_TRUE(screen_now() == expected) << label;
-        EXPECT_EQ(pen.pen_x, expected_pen.pen_x) << label;
-        EXPECT_EQ(pen.pen_y, expected_pen.pen_y) << label;
-        EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat) << label;
+        expect_drawn_as_in_turn(draw, std::to_string(c.panels) + " panels, keys " + c.keys);
         plt_apply_view(screen.list, whole_view);
     }
     options_reset();
@@ -172,19 +181,7 @@ TEST(TraceThreads, FlagsOfPanelsDrawnAtOnceAreTheFlagsDrawnInTurn)
             plt_draw_screen(screen.list, view);
             plt_draw_flags(screen.list);
         };
-        page_record_start();  // a vector page's flags are drawn in turn
-        draw();
-        page_record_stop();
-        const std::vector<std::uint8_t> expected = screen_now();
-        const pen_state expected_pen = pen;
-        const int expected_colour = getcolor();
-        draw();
-        const std::string label = std::to_string(c.panels) + " panels, keys " + c.keys;
-        EXPECT_TRUE(screen_now() == expected) << label;
-        EXPECT_EQ(pen.pen_x, expected_pen.pen_x) << label;
-        EXPECT_EQ(pen.pen_y, expected_pen.pen_y) << label;
-        EXPECT_EQ(pen.pen_repeat, expected_pen.pen_repeat) << label;
-        EXPECT_EQ(getcolor(), expected_colour) << label;
+        expect_drawn_as_in_turn(draw, std::to_string(c.panels) + " panels, keys " + c.keys);
         plt_apply_view(screen.list, whole_view);
     }
     options_reset();
