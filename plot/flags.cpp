@@ -1,5 +1,7 @@
 #include "plot/flags.h"
 
+#include <algorithm>
+
 #include "io/options.h"
 #include "platform/cores.h"
 #include "platform/graphics.h"
@@ -35,6 +37,24 @@ bool flag_point(const trace_header& trace, const trace_flag& flag, const plot* d
     return true;
 }
 
+// The bottom edge of a label of height h at the top of the panel, or at its
+// bottom, lifted by a tenth of the panel.
+float label_bottom(const box& s, float h, bool at_top)
+{
+    if (at_top)
+        return float(double(s.y_min) + h + top_gap);
+    int lift = plt_text_pixel((double(s.y_max) - s.y_min) * 0.1);
+    if (lift > bottom_lift_limit)
+        lift = bottom_lift_limit;
+    return float(double(s.y_max) - bottom_gap - lift);
+}
+
+// The height of a flag's framed label.
+float label_height()
+{
+    return float(textheight("X") + 6);
+}
+
 // The square around the flagged point, the leader to its label and the framed
 // character. The label goes at the top of the panel when the point leaves
 // room for it there, else at the bottom, lifted by a tenth of the panel.
@@ -46,7 +66,7 @@ void draw_flag(const trace_header& trace, const trace_flag& flag, const plot* dr
         return;
     const char text[2] = {flag.character, '\0'};
     const float w = float(plt_text_width(text) + 6);
-    const float h = float(textheight("X") + 6);
+    const float h = label_height();
 
     const box& s = drawn->screen_box;
     float left = float(px - w / 2.0);
@@ -61,15 +81,7 @@ void draw_flag(const trace_header& trace, const trace_flag& flag, const plot* dr
     }
 
     const bool at_top = py > double(s.y_min) + h + room_margin;
-    float bottom;
-    if (at_top) {
-        bottom = float(double(s.y_min) + h + top_gap);
-    } else {
-        int lift = plt_text_pixel((double(s.y_max) - s.y_min) * 0.1);
-        if (lift > bottom_lift_limit)
-            lift = bottom_lift_limit;
-        bottom = float(double(s.y_max) - bottom_gap - lift);
-    }
+    const float bottom = label_bottom(s, h, at_top);
     const float label_top = float(double(bottom) - h);
 
     plt_move_to(float(px + 1.0), float(py - square_half_size));
@@ -188,14 +200,52 @@ void draw_shares(flag_share* shares, int n)
     plt_join_drawing_threads(threads, started, n - 1);
 }
 
+// A pixel rectangle, its sides included.
+struct pixel_reach {
+    double left, right, top, bottom;
+};
+
+// What a panel's flags can set when every flagged point lies within half a
+// pixel of the panel: the squares, the labels at the top and at the bottom
+// (as wide as the one-character label, which may stand out from a narrow
+// panel), and a pixel to spare on every side.
+pixel_reach flag_reach(const plot* drawn)
+{
+    const box& s = drawn->screen_box;
+    const double h = label_height();
+    const double w = plt_text_width("X") + 6.0;
+    const double margin = square_half_size + 0.5 + 2.0;
+    const double top_label = label_bottom(s, float(h), true), bottom_label = label_bottom(s, float(h), false);
+    return pixel_reach{std::min(double(s.x_min) - margin, double(s.x_max) - w - 1.0),
+                       std::max(double(s.x_max) + margin, double(s.x_min) + w + 1.0),
+                       std::min({double(s.y_min) - margin, top_label - h - 1.0, bottom_label - h - 1.0}),
+                       std::max({double(s.y_max) + margin, top_label + 1.0, bottom_label + 1.0})};
+}
+
+// Whether what any two panels' flags can set lies apart, as the screen's
+// layout puts up to nine panels of some height. NaN edges count as meeting.
+bool flag_reaches_apart(plot_list list, int n)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const pixel_reach a = flag_reach(list[i]), b = flag_reach(list[j]);
+            if (!(a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top))
+                return false;
+        }
+    return true;
+}
+
 // When every flag stays by its panel, what a panel's flags set lies apart
 // from any other panel's pixels, flags and traces alike, so the panels' flags
 // can be drawn at once, the screen as drawing them in turn gives, the pen
 // ending where the last panel that drew left it. False, and nothing drawn,
-// when a flag leaves its panel or too few are drawn. NOTE: a 1 Hz day's
+// when a flag leaves its panel, when panels lie too close, or when too few
+// are drawn. NOTE: a 1 Hz day's
 // flags took a fifth of its zoomed redraws on one thread (make bench).
 bool draw_flags_side_by_side(plot_list list, int n)
 {
+    if (!flag_reaches_apart(list, n))
+        return false;
     long long drawn_flags = 0;
     for (int i = 0; i < n; ++i)
         if (!flags_inside_counting(list[i], &drawn_flags))
