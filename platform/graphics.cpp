@@ -1,7 +1,6 @@
 #include "platform/graphics.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -19,9 +18,10 @@
 namespace {
 
 // A screen of bytes, in a mapping of its own: its pages come zero-filled
-// from the system at their first touch, so that clearing a screen nothing was
-// drawn on yet costs nothing (measured: 75 page faults, 0.35 ms of the 1.8 ms
-// of a run that loads nothing). It is never released but for another size.
+// from the system at their first touch, so that neither its making nor the
+// clearing of a screen nothing was drawn on yet touches them (measured: 75
+// page faults, 0.35 ms of the 1.8 ms of a run that loads nothing). It is
+// never released but for another size.
 std::uint8_t* map_screen(std::size_t bytes)
 {
     void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -380,26 +380,6 @@ void graphics_lay_over(const std::uint8_t* layer, int left, int top, int right, 
         }
 }
 
-namespace {
-
-// Whether the system has given the screen no page yet: it is then all zeros.
-bool screen_untouched()
-{
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    unsigned char resident[256];
-    for (std::size_t from = 0; from < frame_bytes; from += sizeof resident * page) {
-        const std::size_t bytes = std::min(frame_bytes - from, sizeof resident * page);
-        if (mincore(framebuffer + from, bytes, resident) != 0)
-            return false;
-        for (std::size_t i = 0; i < (bytes + page - 1) / page; ++i)
-            if (resident[i] & 1)
-                return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 const std::uint8_t* graphics_framebuffer()
 {
     return framebuffer;
@@ -407,7 +387,9 @@ const std::uint8_t* graphics_framebuffer()
 
 void graphics_reset()
 {
-    if (!screen_untouched())
+    // The pages go back to the system, which zero-fills them again at their
+    // next touch: nothing to do for a screen not drawn on yet.
+    if (madvise(framebuffer, frame_bytes, MADV_DONTNEED) != 0)
         std::memset(framebuffer, 0, frame_bytes);
     page_record_clear();
     device.colour = 15;
