@@ -17,30 +17,16 @@ void* labelled_calloc(std::size_t count, std::size_t size, const char* label)
     return block;
 }
 
-namespace {
-
-void* calloc_big(std::size_t count, std::size_t size, const char* label, bool filled)
+void* labelled_calloc_big(std::size_t count, std::size_t size, const char* label)
 {
     count = count == 0 ? 1 : count;
     size = size == 0 ? 1 : size;
-    void* block = count <= SIZE_MAX / size ? labelled_region_take(count * size, filled) : nullptr;
+    void* block = count <= SIZE_MAX / size ? labelled_region_take(count * size) : nullptr;
     if (block == nullptr)
         block = std::calloc(count, size);
     if (block == nullptr)
         labelled_alloc_failed(label);
     return block;
-}
-
-}  // namespace
-
-void* labelled_calloc_big(std::size_t count, std::size_t size, const char* label)
-{
-    return calloc_big(count, size, label, false);
-}
-
-void* labelled_calloc_filled(std::size_t count, std::size_t size, const char* label)
-{
-    return calloc_big(count, size, label, true);
 }
 
 void labelled_alloc_failed(const char* label)

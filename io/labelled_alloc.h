@@ -18,10 +18,6 @@ void* labelled_calloc(std::size_t count, std::size_t size, const char* label);
 // it has room (io/labelled_region.h); never null. On failure as labelled_calloc.
 void* labelled_calloc_big(std::size_t count, std::size_t size, const char* label);
 
-// labelled_calloc_big for a block its caller fills whole right away (a
-// trace's points and flags): a block from a region gets all its pages at once.
-void* labelled_calloc_filled(std::size_t count, std::size_t size, const char* label);
-
 // Prints "calloc failed!" and the label on standard error and ends the
 // program with exit status 255, as a refused block does.
 [[noreturn]] void labelled_alloc_failed(const char* label);

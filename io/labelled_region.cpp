@@ -1,7 +1,6 @@
 #include "io/labelled_region.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,9 +31,6 @@ struct region {
 // The large page the kernel can back a mapping with when asked; a region
 // starts on one, so that its first bytes can be one.
 constexpr std::size_t large_page = std::size_t{2} << 20;
-
-// The system's page, the step in which a mapping's memory is given.
-const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
 
 // Blocks start on a cache line, at least one line after the block before:
 // the gap is marked for a sanitizer, which then tells where each block ends.
@@ -73,16 +69,6 @@ char* round_up(char* at, std::size_t step)
 void touch_in_large_pages(char* start, std::size_t room)
 {
     madvise(start, room, MADV_HUGEPAGE);
-}
-
-// Gives a block that is filled whole its pages at once: one call to the
-// system for all of them costs half what a fault at the first touch of each
-// page costs (measured on a 1 MB file's 870 KB of points: 0.7 ms of 8). A
-// system that cannot do it leaves them to be faulted in.
-void populate(char* block, std::size_t bytes)
-{
-    char* first = block - reinterpret_cast<std::uintptr_t>(block) % page;
-    madvise(first, std::size_t(block + bytes - first), MADV_POPULATE_WRITE);
 }
 
 // Unmaps a region no block is left in; under regions_lock.
@@ -175,7 +161,7 @@ void labelled_region_close()
     current = nullptr;
 }
 
-void* labelled_region_take(std::size_t bytes, bool filled)
+void* labelled_region_take(std::size_t bytes)
 {
     region* taken = current;
     if (taken == nullptr || bytes > std::size_t(taken->end - taken->free_from))
@@ -189,8 +175,6 @@ void* labelled_region_take(std::size_t bytes, bool filled)
     const std::size_t after = std::size_t(taken->end - block) - bytes;  // the room left past the block
     taken->free_from = after > 2 * block_step ? round_up(block + bytes + block_step, block_step) : taken->end;
     ASAN_POISON_MEMORY_REGION(block + bytes, std::size_t(taken->free_from - block) - bytes);
-    if (filled)
-        populate(block, bytes);
     return block;
 }
 

@@ -33,8 +33,8 @@ void labelled_region_open(std::size_t bound);
 void labelled_region_close();
 
 // A zero-filled block of bytes from this thread's open region, or null when
-// none is open or it has no room; with filled, its pages are all given now.
-void* labelled_region_take(std::size_t bytes, bool filled = false);
+// none is open or it has no room.
+void* labelled_region_take(std::size_t bytes);
 
 // Releases a block when it came from a region, and the region with its last
 // block once closed; false when it came from no region.

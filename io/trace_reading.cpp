@@ -424,7 +424,7 @@ void* trace_array(const trace_reader& r, std::size_t count, std::size_t size, st
 {
     if (over_block_limit(r, count, old_size))
         labelled_alloc_failed(label);
-    return labelled_calloc_filled(count, size, label);
+    return labelled_calloc_big(count, size, label);
 }
 
 // Sizes of the records of the old memory model, whose block limit a COMPACT
