@@ -60,8 +60,8 @@ char* round_up(char* at, std::size_t step)
 
 // Asks for large pages for a region's room, or the reserve's. A large page
 // is zero-filled whole at its first touch, yet costs less than the faults of
-// the small pages a file's points fill of it (measured, one file alone: 0.4
-// ms of 4 for a 300 KB file, 1.2 ms of 7 for 900 KB; a 1 Hz day's 22 MB of
+// the small pages a file's points fill of it (measured, one file alone: 0.7
+// ms of 4.5 for a 300 KB file, 1 ms of 7.7 for 900 KB; a 1 Hz day's 22 MB of
 // points in a fifth of the time 4 KiB pages take, a seventh of its run). The
 // reserve is asked once, before the threads start: asking for a part of a
 // mapping while threads fault in their pages splits it under a lock that
