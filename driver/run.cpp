@@ -78,7 +78,7 @@ int drovik_run(int argc, char** argv)
 
     // A run that ends at once with nothing printed or dumped shows its screen
     // to no one (a window shows it only while keys are awaited), so it is not
-    // drawn (measured: eight 1 MB files, 1.6 ms of 13; one, 0.8 ms of 7.6).
+    // drawn (measured: one 1 MB file, 1.3 ms of 7.5; eight, 2.1 ms of 12).
     const bool screen_seen = !actions.quit || actions.print_screen || actions.dump;
     if (screen_seen) {
         plt_draw_screen(list, view);
