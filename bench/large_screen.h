@@ -1,7 +1,9 @@
 // Four large plots for the benchmarks: 30 SVs of 14,400 points each per
 // panel, ranges in the thousands of kilometres as slow waves with their own
 // phases and a ripple, as a few days of 30-second epochs give, and a flag
-// every 2,000 points.
+// every 2,000 points. Each plot's points lie in a region of their own, as
+// the reader stores a large file's points: a file of such a plot holds at
+// least 8 characters a value, and its region has room for four times it.
 #pragma once
 
 #include <cmath>
@@ -11,13 +13,15 @@
 
 #include "io/plot_list.h"
 #include "io/axis_ticks.h"
+#include "io/labelled_alloc.h"
+#include "io/labelled_region.h"
 #include "io/load_plot.h"
 
 struct large_screen {
     static constexpr int plot_count = 4;
     static constexpr int sv_count = 30;
     static constexpr int point_count = 14400;
-    std::vector<std::vector<float>> xs, ys;
+    std::vector<float*> blocks;  // every x and y block, from a region
     std::vector<std::vector<trace_flag>> flags;
     std::vector<std::vector<trace_header>> traces;
     plot records[plot_count]{};
@@ -30,8 +34,12 @@ struct large_screen {
         plot_list_create(&list);
         traces.resize(plot_count);
         for (int p = 0; p < plot_count; ++p) {
+            labelled_region_open(4 * std::size_t(8) * std::size_t(points) * sv_count);
             for (int s = 0; s < sv_count; ++s) {
-                std::vector<float> x(points), y(points);
+                float* x = static_cast<float*>(labelled_calloc_big(std::size_t(points), sizeof(float), "x"));
+                float* y = static_cast<float*>(labelled_calloc_big(std::size_t(points), sizeof(float), "y"));
+                blocks.push_back(x);
+                blocks.push_back(y);
                 for (int k = 0; k < points; ++k) {
                     x[k] = float(k + 1);
                     y[k] = float(2.2e7 + 3.0e6 * std::sin(k / 1900.0 + s * 0.7 + p) +
@@ -40,19 +48,18 @@ struct large_screen {
                 std::vector<trace_flag> marks;
                 for (int k = 1000 + 97 * s; k < points; k += 2000)
                     marks.push_back(trace_flag{k, static_cast<char>('A' + s % 26)});
-                xs.push_back(std::move(x));
-                ys.push_back(std::move(y));
                 flags.push_back(std::move(marks));
                 trace_header trace{};
                 trace.sv = static_cast<std::int16_t>(s + 1);
                 trace.shown = every_sv_shown || s == 0 ? 1 : 0;
                 trace.point_count = points;
-                trace.x = xs.back().data();
-                trace.y = ys.back().data();
+                trace.x = x;
+                trace.y = y;
                 trace.flag_count = static_cast<std::int16_t>(flags.back().size());
                 trace.flags = flags.back().data();
                 traces[p].push_back(trace);
             }
+            labelled_region_close();
             plot& record = records[p];
             std::snprintf(record.file_name, sizeof record.file_name, "range%d.cmp", p + 1);
             record.trace_count = sv_count;
@@ -65,7 +72,12 @@ struct large_screen {
             plot_list_append(&list, &record);
         }
     }
-    ~large_screen() { std::free(list); }
+    ~large_screen()
+    {
+        std::free(list);
+        for (float* block : blocks)
+            labelled_free(block);
+    }
     large_screen(const large_screen&) = delete;
     large_screen& operator=(const large_screen&) = delete;
 };

@@ -75,7 +75,24 @@ void draw_line(int x0, int y0, int x1, int y1, int colour)
         (x0 >= frame_width && x1 >= frame_width) ||
         (y0 >= frame_height && y1 >= frame_height))
         return;
-    walk_line_pixels(x0, y0, x1, y1, [colour](int x, int y) { set_pixel(x, y, colour); });
+    const auto value = static_cast<std::uint8_t>(colour & 15);
+    if (!on_screen(x0, y0) || !on_screen(x1, y1)) {
+        walk_line_pixels(x0, y0, x1, y1, [value](int x, int y) { set_pixel(x, y, value); });
+        return;
+    }
+    // A line wholly on the screen is set without a test per pixel, and one
+    // along a row or a column as a run (make bench: the flags' frames and leaders).
+    std::uint8_t* const pixels = drawn_pixels();
+    if (y0 == y1) {
+        std::memset(pixels + y0 * frame_width + std::min(x0, x1), value, std::size_t(std::abs(x1 - x0)) + 1);
+    } else if (x0 == x1) {
+        std::uint8_t* const last = pixels + std::max(y0, y1) * frame_width + x0;
+        for (std::uint8_t* pixel = pixels + std::min(y0, y1) * frame_width + x0; pixel <= last; pixel += frame_width)
+            *pixel = value;
+    } else {
+        const int width = frame_width;
+        walk_line_pixels(x0, y0, x1, y1, [pixels, width, value](int x, int y) { pixels[y * width + x] = value; });
+    }
 }
 
 // Fills the pixels whose centres lie inside the polygon (even-odd rule). An

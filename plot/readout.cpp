@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "io/gps_time.h"
+#include "plot/epoch_search.h"
 #include "plot/primitives.h"
 
 namespace {
@@ -42,10 +43,10 @@ void search_trace(const panel_map& panel, const trace_header& trace, std::int16_
     const float* first = trace.x;
     const float* end = trace.x + trace.point_count;
     // The points the panel shows in time.
-    const float* low = std::lower_bound(first, end, panel.world.x_min);
-    const float* high = std::upper_bound(low, end, panel.world.x_max);
+    const float* low = first + plt_first_epoch_from(first, trace.point_count, panel.world.x_min);
+    const float* high = low + plt_first_epoch_after(low, int(end - low), panel.world.x_max);
     const float pointer_epoch = float((double(panel.x) - panel.map.x_offset) / panel.map.x_from_x);
-    const float* middle = std::lower_bound(low, high, pointer_epoch);
+    const float* middle = low + plt_first_epoch_from(low, int(high - low), pointer_epoch);
     const auto consider = [&](const float* at) {
         const int i = static_cast<int>(at - first);
         const double d = panel.distance(trace.x[i], trace.y[i]);

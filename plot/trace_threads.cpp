@@ -1,7 +1,5 @@
 #include "plot/trace_threads.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -12,14 +10,13 @@
 #include "platform/cores.h"
 #include "platform/graphics.h"
 #include "platform/page_record.h"
+#include "plot/drawing_threads.h"
 #include "plot/primitives.h"
 #include "plot/traces.h"
 
 namespace {
 
-// The drawing threads beside the caller's, each on a small stack of its own.
-constexpr int most_helpers = 15;
-constexpr std::size_t stack_size = 512 * 1024;
+constexpr int most_helpers = plt_most_drawing_threads;
 // The parts of all panels together, and the threads that draw them, each
 // taking the next part not yet taken until none is left, so that a thread
 // that starts late leaves its parts to the others.
@@ -172,27 +169,6 @@ void cut_panel(plot* drawn, const plot_view& view, int wanted, trace_part* parts
     }
 }
 
-// Starts count threads that draw, each with its argument, on small stacks;
-// started[k] tells whether the k-th did.
-void start_threads(void* (*draw)(void*), void* const* arguments, int count, pthread_t* threads, bool* started)
-{
-    pthread_attr_t attributes;
-    const bool small_stacks = pthread_attr_init(&attributes) == 0;
-    if (small_stacks)
-        pthread_attr_setstacksize(&attributes, stack_size);
-    for (int k = 0; k < count; ++k)
-        started[k] = pthread_create(&threads[k], small_stacks ? &attributes : nullptr, draw, arguments[k]) == 0;
-    if (small_stacks)
-        pthread_attr_destroy(&attributes);
-}
-
-void join_threads(const pthread_t* threads, const bool* started, int count)
-{
-    for (int k = 0; k < count; ++k)
-        if (started[k])
-            pthread_join(threads[k], nullptr);
-}
-
 // Every panel whole: the last one here, after the others have started, and
 // before it (as all of them on one core) any share whose thread cannot start.
 void draw_whole_panels(plot_list list, int n, const plot_view& view, int cores)
@@ -207,7 +183,7 @@ void draw_whole_panels(plot_list list, int n, const plot_view& view, int cores)
     pthread_t threads[most_helpers];
     bool started[most_helpers] = {};
     if (cores > 1)
-        start_threads(draw_panel_share, arguments, helpers, threads, started);
+        plt_start_drawing_threads(draw_panel_share, arguments, helpers, threads, started);
     const int colour = getcolor();
     const pen_state start = pen;
     for (int k = 0; k < helpers; ++k)
@@ -218,7 +194,7 @@ void draw_whole_panels(plot_list list, int n, const plot_view& view, int cores)
             pen = start;
         }
     plt_draw_traces(list[n - 1], view);
-    join_threads(threads, started, helpers);
+    plt_join_drawing_threads(threads, started, helpers);
 }
 
 }  // namespace
@@ -256,9 +232,9 @@ void plt_draw_traces_side_by_side(plot_list list, int n, const plot_view& view)
     std::fill(arguments, arguments + most_part_threads, &queue);
     pthread_t threads[most_part_threads];
     bool started[most_part_threads] = {};
-    start_threads(draw_queued_parts, arguments, helpers, threads, started);
+    plt_start_drawing_threads(draw_queued_parts, arguments, helpers, threads, started);
     draw_queued_parts(&queue);
-    join_threads(threads, started, helpers);
+    plt_join_drawing_threads(threads, started, helpers);
     pen_state last = queue.start;
     for (int k = 0; k < count; ++k) {
         if (parts[k].layer != nullptr) {

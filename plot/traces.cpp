@@ -9,6 +9,7 @@
 
 #include "io/options.h"
 #include "platform/graphics.h"
+#include "plot/epoch_search.h"
 #include "plot/primitives.h"
 
 const std::int16_t trace_colour_table[14] = {15, 1, 2, 4, 5, 3, 6, 14, 7, 9, 10, 11, 12, 13};
@@ -268,6 +269,16 @@ inline bool in_cell(const world_cell& cell, float x, float y)
 typedef float float4 __attribute__((vector_size(16)));
 typedef std::int32_t mask4 __attribute__((vector_size(16)));
 
+// The lanes of a mask as bits, the first point's lowest.
+inline unsigned lane_bits(mask4 in)
+{
+#if defined(__SSE__)
+    return unsigned(__builtin_ia32_movmskps(reinterpret_cast<float4>(in)));
+#else
+    return unsigned(in[0] & 1) | unsigned(in[1] & 2) | unsigned(in[2] & 4) | unsigned(in[3] & 8);
+#endif
+}
+
 // The index of the first point from i on that is not on the cell's pixel,
 // or count when there is none.
 int pass_over_cell(const float* xs, const float* ys, int i, int count, const world_cell& cell)
@@ -280,15 +291,13 @@ int pass_over_cell(const float* xs, const float* ys, int i, int count, const wor
         float4 x, y;
         std::memcpy(&x, xs + at, sizeof x);
         std::memcpy(&y, ys + at, sizeof y);
-        return mask4((x >= x_low) & (x < x_high) & (y > y_low) & (y <= y_high));
+        return lane_bits(mask4((x >= x_low) & (x < x_high) & (y > y_low) & (y <= y_high)));
     };
-    // Eight points a step; every lane of the masks is all ones or all zeros.
+    // Eight points a step; the first one off the cell is told by its lane.
     for (; i + 8 <= count; i += 8) {
-        const mask4 in = in_cell4(i) & in_cell4(i + 4);
-        std::uint64_t halves[2];
-        std::memcpy(halves, &in, sizeof halves);
-        if ((halves[0] & halves[1]) != ~std::uint64_t{0})
-            break;
+        const unsigned in = in_cell4(i) | in_cell4(i + 4) << 4;
+        if (in != 0xff)
+            return i + std::countr_one(in);
     }
     while (i < count && in_cell(cell, xs[i], ys[i]))
         ++i;
@@ -451,8 +460,8 @@ void line_ends(const trace_drawing& how, const trace_header& trace, int i, scree
 // not including, *to.
 void span_points(const trace_header& trace, float first, float last, int* from, int* to)
 {
-    *from = static_cast<int>(std::lower_bound(trace.x, trace.x + trace.point_count, first) - trace.x);
-    *to = static_cast<int>(std::upper_bound(trace.x + *from, trace.x + trace.point_count, last) - trace.x);
+    *from = plt_first_epoch_from(trace.x, trace.point_count, first);
+    *to = *from + plt_first_epoch_after(trace.x + *from, trace.point_count - *from, last);
 }
 
 // A trace in a zoomed panel: the points of the span as in any panel, and the

@@ -6,6 +6,7 @@
 #include "io/gps_time.h"
 #include "io/labelled_alloc.h"
 #include "io/options.h"
+#include "plot/epoch_search.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // come in rising epochs, as the file's epochs do.
 int first_point_from(const trace_header& trace, float t)
 {
-    return static_cast<int>(std::lower_bound(trace.x, trace.x + trace.point_count, t) - trace.x);
+    return plt_first_epoch_from(trace.x, trace.point_count, t);
 }
 
 // Four floats as the compiler's vector type, for the scan below.
@@ -139,7 +140,7 @@ bool points_in_view(plot* viewed, float first, float last, float* low, float* hi
         if (trace.shown == 0)
             continue;
         const int from = first_point_from(trace, first);
-        const int to = static_cast<int>(std::upper_bound(trace.x + from, trace.x + trace.point_count, last) - trace.x);
+        const int to = from + plt_first_epoch_after(trace.x + from, trace.point_count - from, last);
         float lo = 0.0f, hi = 0.0f;
         if (!span_range(trace, trace_ranges, from, to, &lo, &hi))
             continue;
