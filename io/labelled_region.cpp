@@ -58,15 +58,17 @@ char* round_up(char* at, std::size_t step)
     return at + (step - address % step) % step;
 }
 
-// Asks for large pages where a region is large enough to fill several: a
-// large page is zero-filled whole at its first touch, and one that a small
-// file's few blocks touch would cost more than the small pages it spares.
+// Asks for large pages for a region's room, or the reserve's. A large page
+// is zero-filled whole at its first touch, yet costs less than the faults of
+// the small pages a file's points fill of it (measured, one file alone: 0.7
+// ms of 4.5 for a 300 KB file, 1 ms of 7.7 for 900 KB; a 1 Hz day's 22 MB of
+// points in a fifth of the time 4 KiB pages take, a seventh of its run). The
+// reserve is asked once, before the threads start: asking for a part of a
+// mapping while threads fault in their pages splits it under a lock that
+// holds them all up.
 void touch_in_large_pages(char* start, std::size_t room)
 {
-    // Measured: a 1 Hz day's 22 MB of points are first touched in large
-    // pages in a fifth of the time 4 KiB pages take, a seventh of its run.
-    if (room >= 8 * large_page)
-        madvise(start, room, MADV_HUGEPAGE);
+    madvise(start, room, MADV_HUGEPAGE);
 }
 
 // Unmaps a region no block is left in; under regions_lock.
@@ -105,6 +107,7 @@ void labelled_region_reserve(std::size_t room)
     const std::lock_guard<std::mutex> held(regions_lock);
     reserved.free_from = round_up(static_cast<char*>(mapping), large_page);
     reserved.end = reserved.free_from + room;
+    touch_in_large_pages(reserved.free_from, room);
 }
 
 void labelled_region_open(std::size_t bound)
@@ -133,8 +136,8 @@ void labelled_region_open(std::size_t bound)
             return;
         }
         opened->free_from = round_up(static_cast<char*>(opened->mapping), large_page);
+        touch_in_large_pages(opened->free_from, room);
     }
-    touch_in_large_pages(opened->free_from, room);
     opened->end = opened->free_from + bound;
     opened->open = true;
     {

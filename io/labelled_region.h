@@ -1,9 +1,9 @@
 // A region: one mapping of its own that a large file's big blocks (its
 // points, its flags) come from while it loads, instead of the C library's
 // heap. The blocks of one file then lie together, come zero-filled from the
-// system without a memset, are touched in large pages where the region is
-// large (16 MB of room, a file of 4 MB), and threads loading side by side
-// each fill their own mapping without waiting on one another's heap growth.
+// system without a memset, are touched in large pages, and threads loading
+// side by side each fill their own mapping without waiting on one another's
+// heap growth.
 // A region is let go when its last block is released.
 #pragma once
 

@@ -85,6 +85,11 @@ same_runs limit-middle "${good[0]}" "${good[1]}" too-many.cmp "${good[2]}" refus
 same_runs limit-last "${good[@]}" too-many.cmp
 same_runs crlf crlf-resid.cmp "${good[1]}" crlf-range.cmp
 same_runs nothing-loads refused.cmp missing.cmp refused.cmp
+# A gzip file loads as a stream does, one by one with the files after it; the
+# files opened before it load side by side all the same.
+gzip -c "${good[2]}" >packed.cmp
+same_runs gzip-second "${good[0]}" packed.cmp "${good[1]}" "${good[0]}"
+same_runs gzip-third "${good[0]}" "${good[1]}" packed.cmp "${good[2]}"
 # Files of about 1 MB (the residuals' epochs twenty times over) load their
 # points into regions of their own, side by side as one by one; under a limit
 # of address space they come from the heap, and load just the same.
