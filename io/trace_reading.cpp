@@ -305,8 +305,8 @@ bool store_next_value(trace_reader& r, std::int16_t& position, int i)
 }
 
 // Passes over the blanks from c on (in a line padded for it), eight
-// characters at a time: the values of the layouts stand right-aligned in wide columns. Measured, it
-// spares 6% of the second pass's instructions.
+// characters at a time: the values of the layouts stand right-aligned in wide
+// columns. Measured, it spares 6% of the second pass's instructions.
 const char* skip_padded_blanks(const char* c)
 {
     for (;;) {
