@@ -72,13 +72,15 @@ void reserve_regions(const std::vector<const char*>& names)
 {
     if (!reserves_allowed)
         return;
-    std::size_t room = 0;
+    std::size_t large_room = 0, small_room = 0;
     for (const char* name : names) {
         struct stat status {};
-        if (stat(name, &status) == 0 && S_ISREG(status.st_mode))
-            room += labelled_region_room(region_bound(status.st_size));
+        if (stat(name, &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const std::size_t bound = region_bound(status.st_size);
+        (labelled_region_in_large_pages(bound) ? large_room : small_room) += labelled_region_room(bound);
     }
-    labelled_region_reserve(room);
+    labelled_region_reserve(large_room, small_room);
 }
 
 // The region of one file's loading, closed however the loading ends.

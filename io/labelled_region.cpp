@@ -42,9 +42,15 @@ struct reserve {
     char* end;
 };
 
+// The two parts of the room mapped ahead: one asked for large pages, one not.
+struct reserves {
+    reserve large, small;
+    bool made;  // the room was mapped
+};
+
 std::mutex regions_lock;
 region* regions = nullptr;  // every region still mapped, under regions_lock
-reserve reserved{};         // under regions_lock
+reserves reserved{};        // under regions_lock
 // Every region mapped so far lies from lowest to highest, under regions_lock:
 // a block from the heap, as most released blocks are, is told apart without
 // a walk over the regions.
@@ -58,17 +64,19 @@ char* round_up(char* at, std::size_t step)
     return at + (step - address % step) % step;
 }
 
-// Asks for large pages for a region's room, or the reserve's. A large page
-// is zero-filled whole at its first touch, yet costs less than the faults of
-// the small pages a file's points fill of it (measured, one file alone: 0.7
-// ms of 4.5 for a 300 KB file, 1 ms of 7.7 for 900 KB; a 1 Hz day's 22 MB of
-// points in a fifth of the time 4 KiB pages take, a seventh of its run). The
+// Asks for large pages for a region's room, or the reserve's part for them.
+// A large page is zero-filled whole at its first touch, yet costs less than
+// the faults of the small pages a file's points fill of it (measured, one
+// file alone: 1 ms of 7.7 for 900 KB; a 1 Hz day's 22 MB of points in a
+// fifth of the time 4 KiB pages take, a seventh of its run); below a quarter
+// filled it would hold several times the memory the points take. The
 // reserve is asked once, before the threads start: asking for a part of a
 // mapping while threads fault in their pages splits it under a lock that
 // holds them all up.
 void touch_in_large_pages(char* start, std::size_t room)
 {
-    madvise(start, room, MADV_HUGEPAGE);
+    if (room != 0)
+        madvise(start, room, MADV_HUGEPAGE);
 }
 
 // Unmaps a region no block is left in; under regions_lock.
@@ -95,9 +103,15 @@ std::size_t labelled_region_room(std::size_t bound)
     return bound < labelled_region_least ? 0 : (bound + large_page - 1) / large_page * large_page;
 }
 
-void labelled_region_reserve(std::size_t room)
+bool labelled_region_in_large_pages(std::size_t bound)
 {
-    if (room == 0 || reserved.end != nullptr)
+    return bound >= large_page;
+}
+
+void labelled_region_reserve(std::size_t large_room, std::size_t small_room)
+{
+    const std::size_t room = large_room + small_room;
+    if (room == 0 || reserved.made)
         return;
     // Reserved, not committed: only the pages the blocks touch take memory.
     void* mapping = mmap(nullptr, room + large_page, PROT_READ | PROT_WRITE,
@@ -105,9 +119,11 @@ void labelled_region_reserve(std::size_t room)
     if (mapping == MAP_FAILED)
         return;
     const std::lock_guard<std::mutex> held(regions_lock);
-    reserved.free_from = round_up(static_cast<char*>(mapping), large_page);
-    reserved.end = reserved.free_from + room;
-    touch_in_large_pages(reserved.free_from, room);
+    char* const start = round_up(static_cast<char*>(mapping), large_page);
+    reserved.large = reserve{start, start + large_room};
+    reserved.small = reserve{start + large_room, start + room};
+    reserved.made = true;
+    touch_in_large_pages(start, large_room);
 }
 
 void labelled_region_open(std::size_t bound)
@@ -120,11 +136,12 @@ void labelled_region_open(std::size_t bound)
         return;
     {
         const std::lock_guard<std::mutex> held(regions_lock);
-        if (std::size_t(reserved.end - reserved.free_from) >= room) {
-            opened->mapping = reserved.free_from;
+        reserve& part = labelled_region_in_large_pages(bound) ? reserved.large : reserved.small;
+        if (std::size_t(part.end - part.free_from) >= room) {
+            opened->mapping = part.free_from;
             opened->mapped = room;
-            opened->free_from = reserved.free_from;
-            reserved.free_from += room;
+            opened->free_from = part.free_from;
+            part.free_from += room;
         }
     }
     if (opened->mapping == nullptr) {
@@ -136,7 +153,8 @@ void labelled_region_open(std::size_t bound)
             return;
         }
         opened->free_from = round_up(static_cast<char*>(opened->mapping), large_page);
-        touch_in_large_pages(opened->free_from, room);
+        if (labelled_region_in_large_pages(bound))
+            touch_in_large_pages(opened->free_from, room);
     }
     opened->end = opened->free_from + bound;
     opened->open = true;

@@ -1,9 +1,9 @@
 // A region: one mapping of its own that a large file's big blocks (its
 // points, its flags) come from while it loads, instead of the C library's
 // heap. The blocks of one file then lie together, come zero-filled from the
-// system without a memset, are touched in large pages, and threads loading
-// side by side each fill their own mapping without waiting on one another's
-// heap growth.
+// system without a memset, are touched in large pages where the file is
+// large enough, and threads loading side by side each fill their own mapping
+// without waiting on one another's heap growth.
 // A region is let go when its last block is released.
 #pragma once
 
@@ -17,11 +17,17 @@ constexpr std::size_t labelled_region_least = std::size_t{1} << 20;
 // none opens for it.
 std::size_t labelled_region_room(std::size_t bound);
 
-// Maps room bytes ahead for the regions that threads open from now on, which
-// then take their room from it without a call to the system: a mapping made
-// while threads load holds up their first touches of their pages. Once only;
-// nothing when it cannot be mapped.
-void labelled_region_reserve(std::size_t room);
+// Whether a region for blocks of up to bound bytes is touched in large
+// pages: from a bound of one large page (a file of 512 kB) on, where its
+// points fill at least about a quarter of the first one.
+bool labelled_region_in_large_pages(std::size_t bound);
+
+// Maps room ahead for the regions that threads open from now on, large_room
+// bytes for those in large pages and small_room for the others, which then
+// take their room from it without a call to the system: a mapping made, or
+// asked for large pages, while threads load holds up their first touches of
+// their pages. Once only; nothing when it cannot be mapped.
+void labelled_region_reserve(std::size_t large_room, std::size_t small_room);
 
 // Opens a region of up to bound bytes for the blocks labelled_calloc_big
 // hands out on this thread; nothing when bound is below the least, or when

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "io/labelled_alloc.h"
@@ -22,6 +26,22 @@ bool mapped(const void* address)
     void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) / page_size * page_size);
     unsigned char resident = 0;
     return mincore(page, 1, &resident) == 0 || errno != ENOMEM;
+}
+
+// Whether the mapping holding the address was asked for large pages.
+bool asks_large_pages(const void* address)
+{
+    std::ifstream maps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    bool holds = false;
+    for (std::string line; std::getline(maps, line);) {
+        std::uintptr_t low = 0, high = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &low, &high) == 2)
+            holds = at >= low && at < high;
+        else if (holds && line.rfind("VmFlags:", 0) == 0)
+            return line.find(" hg") != std::string::npos;
+    }
+    return false;
 }
 
 bool zero_filled(const unsigned char* block, std::size_t size)
@@ -98,7 +118,7 @@ TEST(LabelledRegion, RegionsTakeTheirRoomFromTheReserveUntilItIsTakenUp)
     const std::size_t room = labelled_region_room(labelled_region_least);
     ASSERT_GE(room, labelled_region_least);
     EXPECT_EQ(labelled_region_room(labelled_region_least - 1), 0u);
-    labelled_region_reserve(2 * room);
+    labelled_region_reserve(0, 2 * room);
     char* blocks[3] = {};
     for (char*& block : blocks)
         std::thread([&] {
@@ -115,6 +135,37 @@ TEST(LabelledRegion, RegionsTakeTheirRoomFromTheReserveUntilItIsTakenUp)
     labelled_free(blocks[2]);
     EXPECT_FALSE(mapped(blocks[1]));
     EXPECT_FALSE(mapped(blocks[2]));
+}
+
+// A region is touched in large pages from a file of 512 kB on: below, most
+// of a large page would stay empty. From the reserve too, each from its part.
+TEST(LabelledRegion, LargePagesFromAQuarterOfOneFilled)
+{
+    void* probe = mmap(nullptr, 4 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool large_pages_known = madvise(probe, 4 << 20, MADV_HUGEPAGE) == 0;
+    munmap(probe, 4 << 20);
+    if (!large_pages_known)
+        GTEST_SKIP() << "this system has no large pages to ask for";
+    const std::size_t small = labelled_region_least, large = 4 * labelled_region_least;
+    ASSERT_FALSE(labelled_region_in_large_pages(small));
+    ASSERT_TRUE(labelled_region_in_large_pages(large));
+    for (const bool reserved : {false, true}) {
+        if (reserved)
+            labelled_region_reserve(labelled_region_room(large), labelled_region_room(small));
+        char* blocks[2] = {};
+        const std::size_t bounds[2] = {small, large};
+        for (int k = 0; k < 2; ++k)
+            std::thread([&] {
+                labelled_region_open(bounds[k]);
+                blocks[k] = static_cast<char*>(labelled_calloc_big(100, 4, "trace y values"));
+                labelled_region_close();
+            }).join();
+        EXPECT_FALSE(asks_large_pages(blocks[0])) << "reserved " << reserved;
+        EXPECT_TRUE(asks_large_pages(blocks[1])) << "reserved " << reserved;
+        for (char* block : blocks)
+            labelled_free(block);
+    }
 }
 
 }  // namespace
