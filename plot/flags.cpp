@@ -240,8 +240,8 @@ bool flag_reaches_apart(plot_list list, int n)
 // can be drawn at once, the screen as drawing them in turn gives, the pen
 // ending where the last panel that drew left it. False, and nothing drawn,
 // when a flag leaves its panel, when panels lie too close, or when too few
-// are drawn. NOTE: a 1 Hz day's
-// flags took a fifth of its zoomed redraws on one thread (make bench).
+// are drawn. NOTE: a 1 Hz day's flags took a fifth of its zoomed redraws on
+// one thread (make bench).
 bool draw_flags_side_by_side(plot_list list, int n)
 {
     if (!flag_reaches_apart(list, n))
