@@ -594,6 +594,24 @@ TEST(CompactReader, FlagsGoToThePointTheirValueWentInto)
     EXPECT_EQ(flags_of(r.read->traces[0]), "0A0B1C1D");
 }
 
+// The first pass looks at a long value line 16 characters at a time: a flag
+// or a "*" anywhere in it, at either side of each 16, is found.
+TEST(CompactReader, FlagAnywhereInALongLineIsCounted)
+{
+    for (std::size_t length : {15, 16, 17, 32, 33, 47})
+        for (std::size_t at = 0; at < length; ++at)
+            for (char flag : {'J', '/', '*'}) {
+                std::string line(length, '7');
+                line[at] = flag;
+                const reading r = read_text("COMPACT\nSVS 1:a\n1 1\n" + line + "\n");
+                ASSERT_EQ(r.result, 1);
+                const bool star = flag == '*';
+                EXPECT_NE(r.printed.find(star ? "and 0 flags for SV1" : "and 1 flags for SV1"), std::string::npos)
+                    << length << " " << at << " " << flag;
+                EXPECT_EQ(r.warned, star ? "*'s in data! sv 1\n" : "") << length << " " << at;
+            }
+}
+
 TEST(CompactReader, LongTokenStaysOneToken)
 {
     const reading r = read_text("COMPACT\nSVS 1:a 2:b\n2 1 2\n" + std::string(130, 'A') + "5 7\n");
