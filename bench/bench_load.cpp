@@ -5,14 +5,18 @@
 // side (the range file's 19 SVs and the first 12 of the single-difference
 // file, renumbered from 43 on, 31 SVs) and repeated, 20 times for the large
 // file (14,400 epochs, about 2.4 MB) and 4 times (2,880 epochs) for the four
-// files of a batch page. When DROVIK_BENCH_DIR names a directory they are
-// written there (large.cmp, page1.cmp to page4.cmp), so that scripts/run-bench
-// can time whole runs and other tools on exactly the same bytes.
+// files of a batch page. A residual file of about 1 MB is the residual
+// example's data section 20 times over (14,400 epochs), as scripts/run-bench
+// makes it for its whole runs. When DROVIK_BENCH_DIR names a directory the
+// files are written there (large.cmp, resid.cmp, page1.cmp to page4.cmp), so
+// that scripts/run-bench can time whole runs and other tools on exactly the
+// same bytes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -116,6 +120,32 @@ std::string side_by_side(const example_epochs& first, const example_epochs* seco
     return text + "END\n";
 }
 
+// The example file with its data section repeated: its header lines, the
+// lines from the first that begins with no letter up to "END", repeats times,
+// then "END".
+std::string repeated_data_section(const std::string& name, int repeats)
+{
+    std::ifstream in(DROVIK_EXAMPLES "/" + name);
+    if (!in)
+        throw std::runtime_error("cannot read the example " + name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::size_t first = 1;
+    while (first < lines.size() && (lines[first].empty() || std::isalpha(static_cast<unsigned char>(lines[first][0]))))
+        ++first;
+    std::size_t end = first;
+    while (end < lines.size() && lines[end] != "END")
+        ++end;
+    std::string text;
+    for (std::size_t k = 0; k < first; ++k)
+        text += lines[k] + "\n";
+    for (int repeat = 0; repeat < repeats; ++repeat)
+        for (std::size_t k = first; k < end; ++k)
+            text += lines[k] + "\n";
+    return text + "END\n";
+}
+
 void write_file(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -135,8 +165,8 @@ void remove_own_files()
     rmdir(own_directory);
 }
 
-// The benchmark files on disk, written once per run; returns the large one.
-const std::string& large_file_path()
+// The benchmark files on disk, written once per run; returns their directory.
+const std::string& bench_directory()
 {
     static const std::string path = [] {
         std::string directory;
@@ -154,7 +184,8 @@ const std::string& large_file_path()
         const example_epochs resid = read_example("0882-resid-30s.cmp");
         const example_epochs difference = read_example("0882_0520-sd-30s.cmp");
         std::vector<std::pair<std::string, std::string>> files = {
-            {"large.cmp", side_by_side(range, &difference, 12, 20)}};
+            {"large.cmp", side_by_side(range, &difference, 12, 20)},
+            {"resid.cmp", repeated_data_section("0882-resid-30s.cmp", 20)}};
         if (!own) {
             files.push_back({"page1.cmp", side_by_side(range, &difference, 12, 4)});
             files.push_back({"page2.cmp", side_by_side(range, nullptr, 0, 4)});
@@ -166,36 +197,45 @@ const std::string& large_file_path()
             if (own)
                 own_files.push_back(directory + "/" + name);
         }
-        return directory + "/large.cmp";
+        return directory;
     }();
     return path;
 }
 
-// Standard output goes to /dev/null while it lives: the reader's progress
-// lines are part of a load, but not of the benchmark's report.
-struct quiet_stdout {
-    int saved;
-    quiet_stdout()
+// Standard output and standard error go to /dev/null while it lives: the
+// reader's progress lines and its warnings are part of a load, but not of the
+// benchmark's report.
+struct quiet_output {
+    int saved_out;
+    int saved_error;
+    quiet_output()
     {
         std::fflush(stdout);
-        saved = dup(1);
+        std::fflush(stderr);
+        saved_out = dup(1);
+        saved_error = dup(2);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
+        dup2(null, 2);
         close(null);
     }
-    ~quiet_stdout()
+    ~quiet_output()
     {
         std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
+        std::fflush(stderr);
+        dup2(saved_out, 1);
+        dup2(saved_error, 2);
+        close(saved_out);
+        close(saved_error);
     }
 };
 
-void BM_load_plot(benchmark::State& state)
+// Loads the named benchmark file again and again.
+void load_repeatedly(benchmark::State& state, const std::string& name)
 {
-    const std::string& path = large_file_path();
+    const std::string path = bench_directory() + "/" + name;
     {
-        quiet_stdout quiet;
+        quiet_output quiet;
         for (auto _ : state) {
             data_file opened{};
             io_open_data_file(path.c_str(), &opened);
@@ -204,7 +244,7 @@ void BM_load_plot(benchmark::State& state)
             io_close_data_file(&opened);
             plot_discard(loaded);
             if (result != 1) {
-                state.SkipWithError("the large file did not load");
+                state.SkipWithError("the file did not load");
                 break;
             }
         }
@@ -214,6 +254,18 @@ void BM_load_plot(benchmark::State& state)
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(in.tellg()));
 }
+
+void BM_load_plot(benchmark::State& state)
+{
+    load_repeatedly(state, "large.cmp");
+}
 BENCHMARK(BM_load_plot)->Unit(benchmark::kMillisecond);
+
+// The file of the one-core whole run, whose lines are short: 9 values.
+void BM_load_residual(benchmark::State& state)
+{
+    load_repeatedly(state, "resid.cmp");
+}
+BENCHMARK(BM_load_residual)->Unit(benchmark::kMillisecond);
 
 }  // namespace
