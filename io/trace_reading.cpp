@@ -172,8 +172,9 @@ inline bytes16 unplain_lanes(const char* at)
 // for every line without a NUL byte, and for one with a NUL byte inside, "no",
 // which counting its tokens then answers as the scan up to the NUL would. A
 // line of 16 characters or more is looked at 16 at a time without a call,
-// the last 16 overlapping the ones before: measured, it spares a tenth of a
-// file's loading.
+// the last 16 overlapping the ones before: measured, it spares a tenth of the
+// loading of a file of short lines (nine values each); long lines load as
+// fast as before.
 bool holds_plain_numbers_only(const char* line, std::size_t length)
 {
     if (length < sizeof(bytes16))
