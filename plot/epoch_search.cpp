@@ -55,3 +55,9 @@ int plt_first_epoch_after(const float* xs, int count, float t)
 {
     return first_reaching_epoch(xs, count, t, [t](float x) { return t < x; });
 }
+
+void plt_epochs_in_span(const float* xs, int count, float first, float last, int* from, int* to)
+{
+    *from = plt_first_epoch_from(xs, count, first);
+    *to = *from + plt_first_epoch_after(xs + *from, count - *from, last);
+}

@@ -12,3 +12,7 @@ int plt_first_epoch_from(const float* xs, int count, float t);
 // The index of the first of the count rising epochs xs after t, as
 // std::upper_bound gives it.
 int plt_first_epoch_after(const float* xs, int count, float t);
+
+// The count rising epochs xs from first to last: from *from up to, not
+// including, *to (the first at or after first, then the first after last).
+void plt_epochs_in_span(const float* xs, int count, float first, float last, int* from, int* to);

@@ -41,10 +41,11 @@ void search_trace(const panel_map& panel, const trace_header& trace, std::int16_
                   readout_point* found)
 {
     const float* first = trace.x;
-    const float* end = trace.x + trace.point_count;
     // The points the panel shows in time.
-    const float* low = first + plt_first_epoch_from(first, trace.point_count, panel.world.x_min);
-    const float* high = low + plt_first_epoch_after(low, int(end - low), panel.world.x_max);
+    int from = 0, to = 0;
+    plt_epochs_in_span(first, trace.point_count, panel.world.x_min, panel.world.x_max, &from, &to);
+    const float* low = first + from;
+    const float* high = first + to;
     const float pointer_epoch = float((double(panel.x) - panel.map.x_offset) / panel.map.x_from_x);
     const float* middle = low + plt_first_epoch_from(low, int(high - low), pointer_epoch);
     const auto consider = [&](const float* at) {

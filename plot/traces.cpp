@@ -456,21 +456,13 @@ void line_ends(const trace_drawing& how, const trace_header& trace, int i, scree
     *b = map_point(how.map, trace.x[i], trace.y[i]);
 }
 
-// The points of a trace from epoch first to epoch last: from *from up to,
-// not including, *to.
-void span_points(const trace_header& trace, float first, float last, int* from, int* to)
-{
-    *from = plt_first_epoch_from(trace.x, trace.point_count, first);
-    *to = *from + plt_first_epoch_after(trace.x + *from, trace.point_count - *from, last);
-}
-
 // A trace in a zoomed panel: the points of the span as in any panel, and the
 // lines to the points just beyond it cut at the panel's edges. Only the
 // points of the span are visited.
 void draw_trace_in_span(const trace_drawing& how, const trace_header& trace, float first, float last)
 {
     int from = 0, to = 0;
-    span_points(trace, first, last, &from, &to);
+    plt_epochs_in_span(trace.x, trace.point_count, first, last, &from, &to);
     screen_point a{}, b{};
     if (from == to) {  // at most one line, across the whole span
         if (joined(trace, from)) {
@@ -511,7 +503,7 @@ int plt_points_drawn(const plot* drawn, const trace_header& trace, const plot_vi
     if (view.zoomed == 0)
         return trace.point_count;
     int from = 0, to = 0;
-    span_points(trace, drawn->world_box.x_min, drawn->world_box.x_max, &from, &to);
+    plt_epochs_in_span(trace.x, trace.point_count, drawn->world_box.x_min, drawn->world_box.x_max, &from, &to);
     return to - from;
 }
 

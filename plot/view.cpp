@@ -10,13 +10,6 @@
 
 namespace {
 
-// The index of the first point at or after epoch t: the points of a trace
-// come in rising epochs, as the file's epochs do.
-int first_point_from(const trace_header& trace, float t)
-{
-    return plt_first_epoch_from(trace.x, trace.point_count, t);
-}
-
 // Four floats as the compiler's vector type, for the scan below.
 typedef float float4 __attribute__((vector_size(16)));
 
@@ -139,8 +132,8 @@ bool points_in_view(plot* viewed, float first, float last, float* low, float* hi
             ranges += 2 * block_count(trace);
         if (trace.shown == 0)
             continue;
-        const int from = first_point_from(trace, first);
-        const int to = from + plt_first_epoch_after(trace.x + from, trace.point_count - from, last);
+        int from = 0, to = 0;
+        plt_epochs_in_span(trace.x, trace.point_count, first, last, &from, &to);
         float lo = 0.0f, hi = 0.0f;
         if (!span_range(trace, trace_ranges, from, to, &lo, &hi))
             continue;
