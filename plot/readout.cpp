@@ -1,6 +1,5 @@
 #include "plot/readout.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
